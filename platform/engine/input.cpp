@@ -1,0 +1,107 @@
+#include "platform/engine/input.h"
+
+#include <algorithm>
+
+namespace pd {
+
+const char* touchPhaseName(TouchPhase p) {
+  switch (p) {
+    case TouchPhase::Began: return "Began";
+    case TouchPhase::Moved: return "Moved";
+    case TouchPhase::Stationary: return "Stationary";
+    case TouchPhase::Ended: return "Ended";
+    case TouchPhase::Canceled: return "Canceled";
+  }
+  return "?";
+}
+
+void Input::beginFrame(const std::vector<InputEvent>& events) {
+  // Touches that ended last frame are gone; the rest stand still unless an event moves them.
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  keys_.clear();
+  mouseDown_ = mouseUp_ = false;
+  applied_.clear();
+
+  std::vector<InputEvent> queue;
+  queue.swap(deferred_);
+  queue.insert(queue.end(), events.begin(), events.end());
+
+  std::vector<int> changed;  // touches that already changed phase this frame
+  auto find = [&](int id) -> Touch* {
+    for (auto& t : touches_)
+      if (t.id == id) return &t;
+    return nullptr;
+  };
+  for (auto& e : queue) {
+    using K = InputEvent::Kind;
+    bool isTouch = e.kind == K::TouchDown || e.kind == K::TouchMove || e.kind == K::TouchUp || e.kind == K::TouchCancel;
+    if (isTouch) {
+      Touch* t = find(e.id);
+      bool already = std::find(changed.begin(), changed.end(), e.id) != changed.end();
+      if (already && e.kind != K::TouchMove) {
+        deferred_.push_back(e);  // one phase change a frame: the rest waits
+        continue;
+      }
+      if (already && e.kind == K::TouchMove && t && t->phase != TouchPhase::Moved) {
+        if (t->phase == TouchPhase::Began) {  // a move right after the press: keep Began, take the position
+          t->position = e.position;
+          applied_.push_back(e);
+          continue;
+        }
+        deferred_.push_back(e);
+        continue;
+      }
+      switch (e.kind) {
+        case K::TouchDown:
+          if (t) continue;  // already down: ignore the repeat
+          touches_.push_back({e.id, e.position, {}, TouchPhase::Began});
+          break;
+        case K::TouchMove:
+          if (!t) continue;
+          t->deltaPosition += e.position - t->position;
+          t->position = e.position;
+          t->phase = TouchPhase::Moved;
+          break;
+        case K::TouchUp:
+        case K::TouchCancel:
+          if (!t) continue;
+          t->deltaPosition += e.position - t->position;
+          t->position = e.position;
+          t->phase = e.kind == K::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
+          break;
+        default: break;
+      }
+      changed.push_back(e.id);
+      applied_.push_back(e);
+      continue;
+    }
+    switch (e.kind) {
+      case K::MouseDown:
+        if (mouseDown_ || mouseUp_) { deferred_.push_back(e); continue; }
+        mouse_ = e.position;
+        if (!mouseHeld_) mouseDown_ = true;
+        mouseHeld_ = true;
+        break;
+      case K::MouseUp:
+        if (mouseDown_ || mouseUp_) { deferred_.push_back(e); continue; }
+        mouse_ = e.position;
+        if (mouseHeld_) mouseUp_ = true;
+        mouseHeld_ = false;
+        break;
+      case K::MouseMove: mouse_ = e.position; break;
+      case K::Key: keys_.insert(e.key); break;
+      default: break;
+    }
+    applied_.push_back(e);
+  }
+}
+
+Vec2 Input::pointerPosition() const { return touches_.empty() ? mouse_ : touches_.front().position; }
+
+}  // namespace pd

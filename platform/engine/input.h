@@ -1,0 +1,63 @@
+#pragma once
+// Input as the game sees it for one frame. Every outside input (window events, script
+// commands) arrives as a list of InputEvents through Input::beginFrame, the one choke point.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace pd {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+const char* touchPhaseName(TouchPhase p);
+
+struct Touch {
+  int id = 0;
+  Vec2 position;       // window pixels, origin top left
+  Vec2 deltaPosition;  // since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+struct InputEvent {
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Key };
+  Kind kind;
+  int id = 0;  // touch id
+  Vec2 position;
+  std::string key;  // for Key: "A".."Z", "0".."9", "Escape", ...
+};
+
+class Input {
+ public:
+  /// Applies this frame's events. A touch changes phase at most once a frame; further events
+  /// of that touch wait for the next frame (so a touch that ends is still reported once).
+  void beginFrame(const std::vector<InputEvent>& events);
+
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return int(touches_.size()); }
+  /// The touch with index i of this frame (0 is the first finger).
+  const Touch& touch(int i) const { return touches_.at(i); }
+
+  /// The pointer: touch 0 while a touch is present, else the mouse.
+  Vec2 pointerPosition() const;
+  Vec2 mousePosition() const { return mouse_; }
+  bool mouseHeld() const { return mouseHeld_; }
+  bool mouseWentDown() const { return mouseDown_; }
+  bool mouseWentUp() const { return mouseUp_; }
+  bool keyWentDown(const std::string& key) const { return keys_.count(key) != 0; }
+
+  /// "Inside the editor": turns the development keys on.
+  bool editor() const { return editor_; }
+  void setEditor(bool on) { editor_ = on; }
+  /// Events of this frame, as applied (for recording).
+  const std::vector<InputEvent>& frameEvents() const { return applied_; }
+
+ private:
+  std::vector<Touch> touches_;
+  std::vector<InputEvent> deferred_, applied_;
+  std::set<std::string> keys_;
+  Vec2 mouse_;
+  bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, editor_ = false;
+};
+
+}  // namespace pd

@@ -1,0 +1,45 @@
+#include "platform/engine/log.h"
+
+#include "platform/engine/trace.h"
+
+namespace pd {
+
+const char* logLevelName(LogLevel l) {
+  switch (l) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+void Log::write(LogLevel level, std::string text) {
+  if (trace_) trace_->event("log", {{"level", logLevelName(level)}, {"text", text}});
+  const char* prefix = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
+  if (stdout_) std::printf("%s%s\n", prefix, text.c_str());
+  if (file_) {
+    std::fprintf(file_, "%s%s\n", prefix, text.c_str());
+    std::fflush(file_);
+  }
+  entries_.push_back({level, std::move(text)});
+}
+
+bool Log::contains(std::string_view text) const { return count(text) > 0; }
+
+int Log::count(std::string_view text) const {
+  int n = 0;
+  for (auto& e : entries_) n += e.text == text;
+  return n;
+}
+
+bool Log::openFile(const std::string& path) {
+  if (file_) std::fclose(file_);
+  file_ = std::fopen(path.c_str(), "w");
+  return file_ != nullptr;
+}
+
+Log::~Log() {
+  if (file_) std::fclose(file_);
+}
+
+}  // namespace pd

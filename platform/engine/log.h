@@ -1,0 +1,48 @@
+#pragma once
+// The log console: info, warning and error lines, kept in memory and optionally echoed.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pd {
+
+class Trace;
+
+enum class LogLevel { Info, Warning, Error };
+const char* logLevelName(LogLevel l);
+
+struct LogEntry {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  void info(std::string text) { write(LogLevel::Info, std::move(text)); }
+  void warning(std::string text) { write(LogLevel::Warning, std::move(text)); }
+  void error(std::string text) { write(LogLevel::Error, std::move(text)); }
+  void write(LogLevel level, std::string text);
+
+  const std::vector<LogEntry>& entries() const { return entries_; }
+  /// True when some line equals text exactly.
+  bool contains(std::string_view text) const;
+  /// How many lines equal text exactly.
+  int count(std::string_view text) const;
+  void clear() { entries_.clear(); }
+
+  /// Echo every line to standard output.
+  void echoToStdout(bool on) { stdout_ = on; }
+  /// Also append every line to this file; false when it cannot be opened.
+  bool openFile(const std::string& path);
+  void attachTrace(Trace* t) { trace_ = t; }
+  ~Log();
+
+ private:
+  std::vector<LogEntry> entries_;
+  bool stdout_ = false;
+  std::FILE* file_ = nullptr;
+  Trace* trace_ = nullptr;
+};
+
+}  // namespace pd

@@ -1,0 +1,50 @@
+#pragma once
+// The preferences store: integers and floats by key, kept in a JSON file.
+// Changes are written at the end of the frame in which they were made, through a
+// temporary file and a rename, so a crash never leaves a half-written file.
+#include <map>
+#include <string>
+#include <variant>
+
+namespace pd {
+
+class Log;
+class Trace;
+
+class Prefs {
+ public:
+  using Value = std::variant<int, float>;
+
+  Prefs(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+  /// Uses this file; loads it when it exists. An unreadable or corrupt file is moved
+  /// aside (to PATH.corrupt, or PATH.corrupt-N) with a warning, and the store starts empty.
+  /// An empty path keeps the store in memory only.
+  void open(const std::string& path);
+  const std::string& path() const { return path_; }
+
+  int getInt(const std::string& key, int fallback = 0) const;
+  float getFloat(const std::string& key, float fallback = 0.f) const;
+  void setInt(const std::string& key, int value);
+  void setFloat(const std::string& key, float value);
+  bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+  void deleteKey(const std::string& key);
+  void deleteAll();
+
+  /// Writes pending changes now; the engine calls this at the end of every frame.
+  /// Returns false (with a warning) when the file cannot be written.
+  bool flush();
+  bool dirty() const { return dirty_; }
+
+  /// The default file: $XDG_CONFIG_HOME/pegdrop/prefs.json, else ~/.config/pegdrop/prefs.json.
+  static std::string defaultPath();
+
+ private:
+  void set(const std::string& key, Value v);
+  Log& log_;
+  Trace& trace_;
+  std::string path_;
+  std::map<std::string, Value> values_;
+  bool dirty_ = false;
+};
+
+}  // namespace pd

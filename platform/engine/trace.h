@@ -1,0 +1,59 @@
+#pragma once
+// The trace: one JSON object per line per event, stamped with frame, game time and real time.
+// Same seed, script and step give a byte-identical trace.
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace pd {
+
+class Time;
+
+using TraceValue = std::variant<int64_t, double, bool, std::string>;
+
+struct TraceField {
+  std::string_view key;
+  TraceValue value;
+  TraceField(std::string_view k, int v) : key(k), value(int64_t(v)) {}
+  TraceField(std::string_view k, int64_t v) : key(k), value(v) {}
+  TraceField(std::string_view k, float v) : key(k), value(double(v)) {}
+  TraceField(std::string_view k, double v) : key(k), value(v) {}
+  TraceField(std::string_view k, bool v) : key(k), value(v) {}
+  TraceField(std::string_view k, const char* v) : key(k), value(std::string(v)) {}
+  TraceField(std::string_view k, std::string v) : key(k), value(std::move(v)) {}
+  TraceField(std::string_view k, std::string_view v) : key(k), value(std::string(v)) {}
+};
+
+class Trace {
+ public:
+  explicit Trace(const Time& t) : time_(t) {}
+  ~Trace();
+  /// Writes events to this file; false when it cannot be opened.
+  bool openFile(const std::string& path);
+  /// Keeps the lines in memory (for tests).
+  void captureInMemory(bool on) { memory_ = on; }
+  bool enabled() const { return file_ || memory_; }
+
+  /// Records one event with its fields, in the given order.
+  void event(std::string_view name, std::initializer_list<TraceField> fields);
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// Lines whose event is name.
+  std::vector<std::string> linesOf(std::string_view name) const;
+  void flush();
+
+ private:
+  const Time& time_;
+  std::FILE* file_ = nullptr;
+  bool memory_ = false;
+  std::vector<std::string> lines_;
+};
+
+/// JSON text of a string, quoted and escaped.
+std::string jsonQuote(std::string_view s);
+
+}  // namespace pd

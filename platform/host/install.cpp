@@ -1,0 +1,12 @@
+#include "platform/engine/engine.h"
+#include "platform/host/run.h"
+
+namespace pd {
+
+// Each subsystem adds itself here, in the order its frame hooks must run.
+void installSubsystems(Engine& engine, const Options& options) {
+  (void)engine;
+  (void)options;
+}
+
+}  // namespace pd

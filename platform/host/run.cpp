@@ -1,0 +1,89 @@
+#include "platform/host/run.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/host/script.h"
+
+namespace pd {
+
+namespace {
+constexpr uint64_t kDefaultSeed = 20261222;
+}
+
+std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
+  if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
+    std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing\n", o.trace.c_str());
+    return 2;
+  }
+  if (!o.log.empty() && !engine.log().openFile(o.log)) {
+    std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing\n", o.log.c_str());
+    return 2;
+  }
+  engine.log().echoToStdout(o.headless);
+  // Headless runs leave the player's settings alone unless --prefs names a file, so that
+  // every run starts from the same state.
+  engine.prefs().open(!o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath()));
+  engine.random().setSeed(o.seed.value_or(kDefaultSeed));
+  engine.input().setEditor(o.editor);
+  installSubsystems(engine, o);
+  if (setup) setup(engine, o);
+  return std::nullopt;
+}
+
+int runHeadless(Engine& engine, const Options& o) {
+  std::optional<ScriptRunner> runner;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Script script;
+    if (auto err = parseScript(text.str(), script)) {
+      std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), o.script.c_str());
+      return 2;
+    }
+    runner.emplace(std::move(script), engine);
+  }
+  // Without a script or a limit, a headless run ends when the game quits, or after ten minutes.
+  const int64_t frameCap = o.frames ? *o.frames : (runner || o.seconds ? INT64_MAX : int64_t(600.0 / o.dt));
+  const bool limited = o.frames || o.seconds;
+  std::vector<InputEvent> events;
+  while (!engine.quitRequested() && engine.time().frameCount() < frameCap) {
+    if (o.seconds && engine.time().realtime() >= *o.seconds - 1e-9) break;
+    events.clear();
+    if (runner && !runner->finished()) {
+      bool wanted = runner->beforeFrame(events);
+      if (!wanted && !limited) break;
+      if (engine.quitRequested()) break;
+    } else if (runner && !limited) {
+      break;
+    }
+    engine.frame(events, float(o.dt));
+  }
+  engine.trace().flush();
+  return 0;
+}
+
+int runGame(int argc, char** argv, const GameSetup& setup) {
+  Options o;
+  if (auto code = parseOptions(argc, argv, o)) return *code;
+  if (!o.script.empty() && !o.headless) {
+    std::fprintf(stderr, "pegdrop: --script needs --headless\n");
+    return 2;
+  }
+  Engine engine;
+  if (auto code = prepareEngine(engine, o, setup)) return *code;
+  const std::string first = o.startScene.empty() ? "Init" : o.startScene;
+  if (!engine.hasScene(first)) {
+    std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());
+    return 2;
+  }
+  engine.loadSceneNow(first);
+  return o.headless ? runHeadless(engine, o) : runWindowed(engine, o);
+}
+
+}  // namespace pd

@@ -1,0 +1,31 @@
+#pragma once
+// Starting the game: options, the engine and its subsystems, then the frame loop
+// (in a window, or headless with a fixed frame step).
+#include <functional>
+
+#include "platform/host/options.h"
+
+namespace pd {
+
+class Engine;
+
+/// Registers the game's scenes (and anything else the game adds) on a ready engine.
+using GameSetup = std::function<void(Engine&, const Options&)>;
+
+/// The whole program: returns the process exit code.
+int runGame(int argc, char** argv, const GameSetup& setup);
+
+/// Sets the engine up from the options (log, trace, prefs, seed, subsystems) and calls setup.
+/// Returns an exit code when it cannot go on.
+std::optional<int> prepareEngine(Engine& engine, const Options& options, const GameSetup& setup);
+
+/// Runs frames of options.dt until the script, --frames or --seconds ends the run.
+int runHeadless(Engine& engine, const Options& options);
+
+/// Runs frames in a window until it is closed. Provided by the presentation layer.
+int runWindowed(Engine& engine, const Options& options);
+
+/// Adds the engine's subsystems (physics, drawing, audio, outside services) for these options.
+void installSubsystems(Engine& engine, const Options& options);
+
+}  // namespace pd

@@ -1,0 +1,260 @@
+#include "platform/host/script.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+
+namespace pd {
+
+namespace {
+
+std::vector<std::string> words(std::string_view line) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(line)};
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool toNumber(const std::string& s, double& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+// The text after the first n words of a line, trimmed.
+std::string restAfter(std::string_view line, int n) {
+  size_t i = 0;
+  for (int k = 0; k < n; ++k) {
+    while (i < line.size() && std::isspace((unsigned char)line[i])) ++i;
+    while (i < line.size() && !std::isspace((unsigned char)line[i])) ++i;
+  }
+  while (i < line.size() && std::isspace((unsigned char)line[i])) ++i;
+  size_t end = line.size();
+  while (end > i && std::isspace((unsigned char)line[end - 1])) --end;
+  return std::string(line.substr(i, end - i));
+}
+
+bool validKey(const std::string& k) {
+  return k.size() == 1 && ((k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9'));
+}
+
+// Parses one non-empty line; returns an error message or empty.
+std::string parseLine(std::string_view raw, ScriptCommand& c) {
+  auto w = words(raw);
+  c.name = w[0];
+  auto need = [&](size_t n, const char* usage) -> std::string {
+    return w.size() == n ? std::string() : fmt::format("{} takes {}", c.name, usage);
+  };
+  auto point = [&](size_t at) -> std::string {
+    double x, y;
+    if (!toNumber(w[at], x) || !toNumber(w[at + 1], y)) return fmt::format("{}: X and Y must be numbers", c.name);
+    if (x < 0 || y < 0) return fmt::format("{}: X and Y are window pixels and cannot be negative", c.name);
+    c.point = {float(x), float(y)};
+    return {};
+  };
+  if (c.name == "frames" || c.name == "wait") {
+    if (auto e = need(2, c.name == "frames" ? "one count: frames N" : "one duration: wait S"); !e.empty()) return e;
+    if (!toNumber(w[1], c.number) || c.number < 0) return fmt::format("{}: '{}' is not a number of 0 or more", c.name, w[1]);
+    if (c.name == "frames" && c.number != std::floor(c.number)) return fmt::format("frames: '{}' is not a whole number", w[1]);
+    if (c.number > 1e7) return fmt::format("{}: '{}' is too large", c.name, w[1]);
+    return {};
+  }
+  if (c.name == "touch" || c.name == "mouse") {
+    if (auto e = need(4, fmt::format("a phase and a point: {} down|move|up X Y", c.name).c_str()); !e.empty()) return e;
+    if (w[1] != "down" && w[1] != "move" && w[1] != "up")
+      return fmt::format("{}: '{}' is not down, move or up", c.name, w[1]);
+    c.args = {w[1]};
+    return point(2);
+  }
+  if (c.name == "tap") {
+    if (auto e = need(3, "a point: tap X Y"); !e.empty()) return e;
+    return point(1);
+  }
+  if (c.name == "key") {
+    if (auto e = need(2, "one key: key NAME"); !e.empty()) return e;
+    if (!validKey(w[1])) return fmt::format("key: '{}' is not a key (A-Z or 0-9)", w[1]);
+    c.args = {w[1]};
+    return {};
+  }
+  if (c.name == "click") {
+    if (w.size() != 2 && w.size() != 3) return "click takes a handler and an optional index: click HANDLER [K]";
+    c.args = {w[1]};
+    if (w.size() == 3) {
+      if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number))
+        return fmt::format("click: index '{}' is not a whole number of 0 or more", w[2]);
+    }
+    return {};
+  }
+  if (c.name == "aim") {
+    if (auto e = need(2, "one angle: aim DEGREES"); !e.empty()) return e;
+    if (!toNumber(w[1], c.number)) return fmt::format("aim: '{}' is not a number", w[1]);
+    c.args = {w[1]};
+    return {};
+  }
+  if (c.name == "platform") {
+    if (w.size() < 2) return "platform takes an event: platform match|exit|progression|tutorial|submit";
+    const std::string& ev = w[1];
+    if (ev == "match" || ev == "exit" || ev == "progression" || ev == "tutorial") {
+      if (w.size() != 2) return fmt::format("platform {} takes nothing more", ev);
+      c.args = {ev};
+      return {};
+    }
+    if (ev == "submit") {
+      if (w.size() < 3) return "platform submit takes ok, none or fail REASON";
+      if (w[2] == "ok" || w[2] == "none") {
+        if (w.size() != 3) return fmt::format("platform submit {} takes nothing more", w[2]);
+        c.args = {ev, w[2]};
+        return {};
+      }
+      if (w[2] == "fail") {
+        std::string reason = restAfter(raw, 3);
+        if (reason.empty()) return "platform submit fail needs a REASON";
+        c.args = {ev, "fail", reason};
+        return {};
+      }
+      return fmt::format("platform submit: '{}' is not ok, none or fail", w[2]);
+    }
+    return fmt::format("platform: '{}' is not match, exit, progression, tutorial or submit", ev);
+  }
+  if (c.name == "push") {
+    if (w.size() < 3 || (w[1] != "message" && w[1] != "token"))
+      return "push takes message JSON or token TEXT";
+    c.args = {w[1], restAfter(raw, 2)};
+    return {};
+  }
+  if (c.name == "screenshot") {
+    std::string file = restAfter(raw, 1);
+    if (file.empty()) return "screenshot takes a file: screenshot FILE";
+    c.args = {file};
+    return {};
+  }
+  if (c.name == "quit") return need(1, "nothing");
+  return fmt::format("unknown command '{}'", c.name);
+}
+
+}  // namespace
+
+std::optional<ScriptError> parseScript(std::string_view text, Script& out) {
+  Script script;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) {
+      // '#' starts a comment, except inside the JSON of a push message.
+      auto w = words(line.substr(0, hash));
+      if (!(w.size() >= 1 && w[0] == "push")) line = line.substr(0, hash);
+    }
+    if (words(line).empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    ScriptCommand c;
+    c.line = lineNo;
+    std::string err = parseLine(line, c);
+    if (!err.empty()) return ScriptError{lineNo, fmt::format("script:{}: {}", lineNo, err)};
+    script.commands.push_back(std::move(c));
+    if (end == text.size()) break;
+  }
+  out = std::move(script);
+  return std::nullopt;
+}
+
+void ScriptRunner::runHook(const ScriptCommand& c, const std::string& hook, const std::vector<std::string>& args) {
+  if (auto* h = engine_.automation().find(hook)) {
+    std::string err = (*h)(args);
+    if (!err.empty()) engine_.log().warning(fmt::format("script:{}: {}: {}", c.line, c.name, err));
+  } else {
+    engine_.log().warning(fmt::format("script:{}: {}: not available yet", c.line, c.name));
+  }
+}
+
+bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
+  using K = InputEvent::Kind;
+  events.insert(events.end(), carry_.begin(), carry_.end());
+  bool carried = !carry_.empty();
+  carry_.clear();
+  if (framesLeft_ > 0) {
+    --framesLeft_;
+    return true;
+  }
+  if (waitUntil_ >= 0) {
+    if (engine_.time().realtime() < waitUntil_ - 1e-9) return true;
+    waitUntil_ = -1;
+  }
+  bool pending = carried;
+  while (next_ < script_.commands.size()) {
+    const ScriptCommand& c = script_.commands[next_++];
+    if (c.name == "frames") {
+      if (c.number <= 0) continue;
+      framesLeft_ = int64_t(c.number) - 1;
+      return true;
+    }
+    if (c.name == "wait") {
+      if (c.number <= 0) continue;
+      waitUntil_ = engine_.time().realtime() + c.number;
+      return true;
+    }
+    if (c.name == "touch") {
+      K k = c.args[0] == "down" ? K::TouchDown : c.args[0] == "move" ? K::TouchMove : K::TouchUp;
+      events.push_back({k, 0, c.point, {}});
+      pending = true;
+    } else if (c.name == "mouse") {
+      K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;
+      events.push_back({k, 0, c.point, {}});
+      pending = true;
+    } else if (c.name == "tap") {
+      events.push_back({K::TouchDown, 0, c.point, {}});
+      carry_.push_back({K::TouchUp, 0, c.point, {}});
+      return true;
+    } else if (c.name == "key") {
+      events.push_back({K::Key, 0, {}, c.args[0]});
+      pending = true;
+    } else if (c.name == "click") {
+      std::optional<Vec2> at;
+      if (engine_.automation().locateButton) at = engine_.automation().locateButton(c.args[0], int(c.number));
+      else {
+        engine_.log().warning(fmt::format("script:{}: click: not available yet", c.line));
+        continue;
+      }
+      if (!at) {
+        engine_.log().warning(
+            fmt::format("script:{}: click: no active button {} bound to {}", c.line, int(c.number), c.args[0]));
+        continue;
+      }
+      events.push_back({K::MouseMove, 0, *at, {}});
+      events.push_back({K::MouseDown, 0, *at, {}});
+      carry_.push_back({K::MouseUp, 0, *at, {}});
+      return true;
+    } else if (c.name == "aim") {
+      pending = true;
+      runHook(c, "aim", c.args);
+    } else if (c.name == "platform") {
+      pending = true;
+      runHook(c, "platform", c.args);
+    } else if (c.name == "push") {
+      pending = true;
+      runHook(c, "push", c.args);
+    } else if (c.name == "screenshot") {
+      pending = true;
+      runHook(c, "screenshot", c.args);
+    } else if (c.name == "quit") {
+      finished_ = true;
+      engine_.requestQuit();
+      return false;
+    }
+  }
+  finished_ = true;
+  return pending;  // one last frame for input given after the last frames/wait
+}
+
+}  // namespace pd

@@ -1,0 +1,54 @@
+#pragma once
+// The headless script: one command a line, '#' starts a comment. See docs/headless.md.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/input.h"
+
+namespace pd {
+
+class Engine;
+
+struct ScriptCommand {
+  int line = 0;
+  std::string name;               // frames, wait, touch, tap, mouse, key, click, aim, platform, push, screenshot, quit
+  std::vector<std::string> args;  // the words after the name (the rest of the line for push message/token and fail reasons)
+  double number = 0;              // frames N, wait S, aim DEGREES, click K
+  Vec2 point;                     // touch, tap and mouse positions
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;
+};
+
+struct ScriptError {
+  int line;
+  std::string message;  // "script:LINE: ..."
+};
+
+/// Parses a whole script; the first bad line is an error and nothing of the script is kept.
+std::optional<ScriptError> parseScript(std::string_view text, Script& out);
+
+/// Feeds a script to the engine, one frame at a time.
+class ScriptRunner {
+ public:
+  ScriptRunner(Script script, Engine& engine) : script_(std::move(script)), engine_(engine) {}
+  /// Runs the commands due before the next frame and adds that frame's input events.
+  /// Returns false when the script has ended and no frame is wanted for it.
+  bool beforeFrame(std::vector<InputEvent>& events);
+  bool finished() const { return finished_; }
+
+ private:
+  void runHook(const ScriptCommand& c, const std::string& hook, const std::vector<std::string>& args);
+  Script script_;
+  Engine& engine_;
+  size_t next_ = 0;
+  int64_t framesLeft_ = 0;
+  double waitUntil_ = -1;
+  std::vector<InputEvent> carry_;  // events for the frame after this one (tap and click releases)
+  bool finished_ = false;
+};
+
+}  // namespace pd

@@ -1,0 +1,13 @@
+#include "scenes/game_scenes.h"
+
+#include "platform/engine/engine.h"
+#include "platform/host/options.h"
+
+namespace pegdrop {
+
+void registerGameScenes(pd::Engine& engine, const pd::Options&) {
+  // A placeholder boot scene until the match flow lands.
+  engine.registerScene("Init", [](pd::Engine& e) { e.create("Boot"); e.log().info("<b>LOADED INIT BOOTSTRAP!</b>"); });
+}
+
+}  // namespace pegdrop
