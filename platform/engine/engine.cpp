@@ -168,7 +168,7 @@ void Engine::runInvocations() {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   for (auto& i : due) {
-    if (!*i.alive || i.owner->gameObject().pendingRemoval()) continue;  // removed: dropped
+    if (!*i.alive) continue;                                              // removed: dropped
     if (!i.owner->isActiveAndEnabled()) continue;                       // inactive: dropped
     if (!i.owner->call(i.name))
       log_.error(fmt::format("delayed call of {} on {}: no such method", i.name, i.owner->gameObject().name()));
@@ -296,7 +296,7 @@ void Engine::runList(std::vector<Component*>& list, void (Component::*hook)()) {
   const size_t n = list.size();  // additions wait for the next pass
   for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
-    if (c->started_ && c->enabledCalled_ && !c->object_->pendingRemoval_) (c->*hook)();
+    if (c->started_ && c->enabledCalled_) (c->*hook)();
   }
 }
 

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/frames.h"
+#include "platform/engine/engine.h"
+#include "platform/host/script.h"
+
+using namespace pd;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Line {
+  const char* text;
+  const char* error;  // null: the line is good; else a piece of the message
+};
+
+TEST(ScriptParser, GoodAndBadLines) {
+  const Line cases[] = {
+      {"frames 10", nullptr},
+      {"wait 0.5", nullptr},
+      {"touch down 270 480", nullptr},
+      {"touch move 300.5 480", nullptr},
+      {"tap 10 10", nullptr},
+      {"mouse up 1 2", nullptr},
+      {"key R", nullptr},
+      {"key 7", nullptr},
+      {"click ClickOnPlayButton", nullptr},
+      {"click ClickOnPlayButton 2", nullptr},
+      {"aim -45", nullptr},
+      {"platform match", nullptr},
+      {"platform submit fail network down", nullptr},
+      {"push message {\"data\": {\"a\": \"#1\"}}", nullptr},
+      {"push token abc", nullptr},
+      {"screenshot shot.png", nullptr},
+      {"quit", nullptr},
+      {"   # only a comment", nullptr},
+      {"frames 3 # trailing comment", nullptr},
+      {"frames", "frames takes"},
+      {"frames -1", "not a number of 0 or more"},
+      {"frames 1.5", "not a whole number"},
+      {"wait soon", "not a number"},
+      {"touch press 1 2", "not down, move or up"},
+      {"touch down 1", "touch takes"},
+      {"tap x 2", "must be numbers"},
+      {"tap -1 2", "cannot be negative"},
+      {"key escape", "not a key"},
+      {"click", "click takes"},
+      {"click H -1", "whole number"},
+      {"aim left", "not a number"},
+      {"platform dance", "not match, exit"},
+      {"platform submit maybe", "not ok, none or fail"},
+      {"platform submit fail", "needs a REASON"},
+      {"push hello world", "push takes"},
+      {"screenshot", "screenshot takes"},
+      {"quit now", "quit takes nothing"},
+      {"jump 3", "unknown command 'jump'"},
+  };
+  for (const Line& c : cases) {
+    Script s;
+    std::string text = std::string("frames 1\n") + c.text + "\n";
+    auto err = parseScript(text, s);
+    if (!c.error) {
+      EXPECT_FALSE(err) << c.text << " -> " << (err ? err->message : "");
+    } else {
+      ASSERT_TRUE(err) << c.text;
+      EXPECT_EQ(err->line, 2) << c.text;
+      EXPECT_EQ(err->message.rfind("script:2: ", 0), 0u) << err->message;
+      EXPECT_NE(err->message.find(c.error), std::string::npos) << c.text << " -> " << err->message;
+    }
+  }
+}
+
+TEST(ScriptParser, ABadLineKeepsNothing) {
+  Script s;
+  s.commands.resize(1);
+  EXPECT_TRUE(parseScript("frames 1\nbogus\n", s));
+  EXPECT_EQ(s.commands.size(), 1u) << "the output is left as it was";
+}
+
+TEST(ScriptRunner, InputCommandsReachTheNextFrameAndTapSpansTwo) {
+  Engine e;
+  Script s;
+  ASSERT_FALSE(parseScript("touch down 10 20\nframes 2\ntap 5 5\naim 10\n", s));
+  ScriptRunner r(std::move(s), e);
+  std::vector<InputEvent> ev;
+  std::vector<size_t> perFrame;
+  int frames = 0;
+  while (r.beforeFrame(ev)) {
+    perFrame.push_back(ev.size());
+    e.frame(ev, pdtest::kFrame);
+    ev.clear();
+    ASSERT_LT(++frames, 10);
+  }
+  // down + first of 2 frames, second frame, tap down, tap up (with the aim command).
+  EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 1}));
+  EXPECT_TRUE(r.finished());
+  EXPECT_TRUE(e.log().contains("script:4: aim: not available yet"));
+}
+
+TEST(ScriptRunner, WaitCountsRealTime) {
+  Engine e;
+  Script s;
+  ASSERT_FALSE(parseScript("wait 0.5\n", s));
+  ScriptRunner r(std::move(s), e);
+  std::vector<InputEvent> ev;
+  while (r.beforeFrame(ev)) e.frame(ev, 0.1f);
+  EXPECT_NEAR(e.time().realtime(), 0.5, 1e-6);
+}
+
+// The program itself: same script, same seed and step give the same trace, byte for byte.
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int run(const std::string& args) { return std::system((std::string(PEGDROP_BINARY) + " " + args + " >/dev/null 2>&1").c_str()); }
+
+TEST(Headless, SameScriptGivesAnIdenticalTrace) {
+  fs::path dir = fs::temp_directory_path() / "pegdrop-determinism";
+  fs::create_directories(dir);
+  fs::path script = dir / "s.txt";
+  std::ofstream(script) << "frames 30\ntap 270 700\nwait 1\nkey R\nframes 5\n";
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(run(fmt::format("--headless --seed 5 --script {} --trace {}", script.string(), (dir / fmt::format("t{}.jsonl", i)).string())), 0);
+  std::string a = readAll(dir / "t0.jsonl"), b = readAll(dir / "t1.jsonl");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  fs::remove_all(dir);
+}
+
+TEST(Headless, BadOptionsAndScriptsExitWithTwo) {
+  fs::path dir = fs::temp_directory_path() / "pegdrop-badinput";
+  fs::create_directories(dir);
+  std::ofstream(dir / "bad.txt") << "frames 1\nfly away\n";
+  EXPECT_EQ(WEXITSTATUS(run("--headless --frames nope")), 2);
+  EXPECT_EQ(WEXITSTATUS(run("--headless --window 12")), 2);
+  EXPECT_EQ(WEXITSTATUS(run("--headless --start-scene Nowhere")), 2);
+  EXPECT_EQ(WEXITSTATUS(run("--headless --script " + (dir / "missing.txt").string())), 2);
+  EXPECT_EQ(WEXITSTATUS(run("--headless --script " + (dir / "bad.txt").string())), 2);
+  EXPECT_EQ(WEXITSTATUS(run("--help")), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
