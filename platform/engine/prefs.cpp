@@ -20,13 +20,19 @@ namespace pd {
 std::string Prefs::defaultPath() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   fs::path base;
-  if (xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
-  else base = ".";
+  if (xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".config";
+  else
+    base = ".";
   return (base / "pegdrop" / "prefs.json").string();
 }
 
 namespace {
+// The texts sit in one object of their own, so a text where a number belongs is still an error.
+constexpr const char* kTextsKey = "Texts";
+
 // Moves a bad file out of the way without overwriting an earlier one.
 std::string moveAside(const std::string& path) {
   std::string target = path + ".corrupt";
@@ -40,6 +46,7 @@ std::string moveAside(const std::string& path) {
 void Prefs::open(const std::string& path) {
   path_ = path;
   values_.clear();
+  texts_.clear();
   dirty_ = false;
   if (path.empty()) return;
   std::error_code ec;
@@ -56,18 +63,26 @@ void Prefs::open(const std::string& path) {
       auto j = nlohmann::json::parse(text.str());
       if (!j.is_object()) throw std::runtime_error("the top level is not an object");
       std::map<std::string, Value> loaded;
+      std::map<std::string, std::string> texts;
       for (auto& [key, v] : j.items()) {
         if (v.is_number_integer()) {
           auto n = v.get<int64_t>();
-          if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error(fmt::format("\"{}\" is out of range", key));
+          if (n < INT32_MIN || n > INT32_MAX)
+            throw std::runtime_error(fmt::format("\"{}\" is out of range", key));
           loaded[key] = int(n);
         } else if (v.is_number_float()) {
           loaded[key] = v.get<float>();
+        } else if (key == kTextsKey && v.is_object()) {
+          for (auto& [tk, tv] : v.items()) {
+            if (!tv.is_string()) throw std::runtime_error(fmt::format("\"{}.{}\" is not a text", key, tk));
+            texts[tk] = tv.get<std::string>();
+          }
         } else {
           throw std::runtime_error(fmt::format("\"{}\" is not a number", key));
         }
       }
       values_ = std::move(loaded);
+      texts_ = std::move(texts);
       return;
     } catch (const std::exception& e) {
       problem = e.what();
@@ -76,10 +91,12 @@ void Prefs::open(const std::string& path) {
   in.close();
   std::string aside = moveAside(path);
   if (aside.empty())
-    log_.warning(fmt::format("preferences file {} is unusable ({}); starting with empty settings", path, problem));
+    log_.warning(
+        fmt::format("preferences file {} is unusable ({}); starting with empty settings", path, problem));
   else
-    log_.warning(fmt::format("preferences file {} is unusable ({}); moved it to {} and started with empty settings",
-                             path, problem, aside));
+    log_.warning(
+        fmt::format("preferences file {} is unusable ({}); moved it to {} and started with empty settings",
+                    path, problem, aside));
 }
 
 int Prefs::getInt(const std::string& key, int fallback) const {
@@ -101,20 +118,40 @@ void Prefs::set(const std::string& key, Value v) {
   if (it != values_.end() && it->second == v) return;
   values_[key] = v;
   dirty_ = true;
-  if (auto* i = std::get_if<int>(&v)) trace_.event("prefs", {{"key", key}, {"value", *i}});
-  else trace_.event("prefs", {{"key", key}, {"value", std::get<float>(v)}});
+  if (auto* i = std::get_if<int>(&v))
+    trace_.event("prefs", {{"key", key}, {"value", *i}});
+  else
+    trace_.event("prefs", {{"key", key}, {"value", std::get<float>(v)}});
 }
 
-void Prefs::setInt(const std::string& key, int value) { set(key, value); }
-void Prefs::setFloat(const std::string& key, float value) { set(key, value); }
+std::string Prefs::getString(const std::string& key, const std::string& fallback) const {
+  auto it = texts_.find(key);
+  return it == texts_.end() ? fallback : it->second;
+}
+
+void Prefs::setString(const std::string& key, const std::string& value) {
+  auto it = texts_.find(key);
+  if (it != texts_.end() && it->second == value) return;
+  texts_[key] = value;
+  dirty_ = true;
+  trace_.event("prefs", {{"key", key}, {"value", value}});
+}
+
+void Prefs::setInt(const std::string& key, int value) {
+  set(key, value);
+}
+void Prefs::setFloat(const std::string& key, float value) {
+  set(key, value);
+}
 
 void Prefs::deleteKey(const std::string& key) {
-  if (values_.erase(key)) dirty_ = true;
+  if (values_.erase(key) + texts_.erase(key)) dirty_ = true;
 }
 
 void Prefs::deleteAll() {
-  if (!values_.empty()) dirty_ = true;
+  if (!values_.empty() || !texts_.empty()) dirty_ = true;
   values_.clear();
+  texts_.clear();
 }
 
 bool Prefs::flush() {
@@ -124,8 +161,15 @@ bool Prefs::flush() {
   }
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v)) j[k] = *i;
-    else j[k] = double(std::get<float>(v));
+    if (auto* i = std::get_if<int>(&v))
+      j[k] = *i;
+    else
+      j[k] = double(std::get<float>(v));
+  }
+  if (!texts_.empty()) {
+    nlohmann::ordered_json t = nlohmann::ordered_json::object();
+    for (auto& [k, v] : texts_) t[k] = v;
+    j[kTextsKey] = t;
   }
   std::error_code ec;
   fs::path target(path_);

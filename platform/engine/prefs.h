@@ -1,5 +1,6 @@
 #pragma once
-// The preferences store: integers and floats by key, kept in a JSON file.
+// The preferences store: integers and floats (and a few texts, such as links) by key, kept
+// in a JSON file.
 // Changes are written at the end of the frame in which they were made, through a
 // temporary file and a rename, so a crash never leaves a half-written file.
 #include <map>
@@ -27,6 +28,10 @@ class Prefs {
   void setInt(const std::string& key, int value);
   void setFloat(const std::string& key, float value);
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+  /// Texts live beside the numbers, in the file's "Texts" object (hasKey does not see them).
+  std::string getString(const std::string& key, const std::string& fallback = {}) const;
+  void setString(const std::string& key, const std::string& value);
+  bool hasString(const std::string& key) const { return texts_.count(key) != 0; }
   void deleteKey(const std::string& key);
   void deleteAll();
 
@@ -44,6 +49,7 @@ class Prefs {
   Trace& trace_;
   std::string path_;
   std::map<std::string, Value> values_;
+  std::map<std::string, std::string> texts_;
   bool dirty_ = false;
 };
 
