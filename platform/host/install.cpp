@@ -1,3 +1,4 @@
+#include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/host/run.h"
 
@@ -7,6 +8,7 @@ namespace pd {
 void installSubsystems(Engine& engine, const Options& options) {
   (void)engine;
   (void)options;
+  installAudio(engine, {.useDevice = !options.headless && !options.mute, .soundsDir = options.soundsDir});
 }
 
 }  // namespace pd

@@ -1,0 +1,76 @@
+#include "platform/audio/audio.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/engine/engine.h"
+
+namespace pd {
+
+namespace {
+
+/// The sound card, pulling the mix from the mixer on SDL's audio thread. Provided after the
+/// mixer, so it closes (and the callback stops) before the mixer goes.
+class SdlAudioDevice {
+ public:
+  static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, Log& log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      log.warning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
+      return nullptr;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = 512;
+    want.callback = &SdlAudioDevice::callback;
+    want.userdata = &mixer;
+    // No changes allowed: SDL converts to whatever the card wants.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+      log.warning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return nullptr;
+    }
+    auto d = std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(id));
+    SDL_PauseAudioDevice(id, 0);
+    return d;
+  }
+  ~SdlAudioDevice() {
+    SDL_CloseAudioDevice(id_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+ private:
+  explicit SdlAudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+  static void callback(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->render(reinterpret_cast<float*>(stream),
+                                       bytes / int(sizeof(float) * Mixer::kChannels));
+  }
+  SDL_AudioDeviceID id_;
+};
+
+}  // namespace
+
+void installAudio(Engine& engine, const AudioSettings& settings) {
+  Mixer& mixer = engine.provide(std::make_unique<Mixer>(engine, AudioOutput::Null));
+  engine.addSystem(&mixer);
+  if (settings.useDevice) {
+    if (auto device = SdlAudioDevice::open(mixer, engine.log())) {
+      mixer.setOutput(AudioOutput::Device);
+      engine.provide(std::move(device));
+    }
+  }
+  auto bank = std::make_unique<SoundBank>();
+  if (!settings.soundsDir.empty()) bank->loadOverrides(settings.soundsDir, engine.log());
+  engine.provide(std::move(bank));
+}
+
+const SoundBank& soundBank(Engine& engine) {
+  if (SoundBank* b = engine.service<SoundBank>()) return *b;
+  return engine.provide(std::make_unique<SoundBank>());
+}
+
+}  // namespace pd

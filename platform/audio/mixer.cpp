@@ -1,0 +1,179 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+
+namespace pd {
+
+struct Mixer::Voice {
+  const float* data = nullptr;
+  uint32_t frames = 0, id = 0;
+  uint16_t slot = 0;
+  bool active = false, loop = false;
+  double pos = 0;
+  float step = 1, scale = 1;
+};
+
+struct Mixer::Slot {
+  float volume = 1, pitch = 1;
+  bool mute = false;
+  float gain = 1;  // the gain reached at the end of the last block; ramps toward volume
+};
+
+Mixer::Mixer(Engine& engine, AudioOutput output)
+    : engine_(engine),
+      output_(output),
+      slots_(kMaxSources, nullptr),
+      queue_(new MixCommand[kQueueSize]),
+      voices_(new Voice[kMaxVoices]),
+      rslots_(new Slot[kMaxSources]) {
+  scratch_.resize(512 * kChannels);
+}
+
+Mixer::~Mixer() {
+  for (AudioSource* s : sources_) s->mixer_ = nullptr, s->slot_ = -1;
+}
+
+Mixer& Mixer::of(Engine& engine) {
+  if (Mixer* m = engine.service<Mixer>()) return *m;
+  Mixer& m = engine.provide(std::make_unique<Mixer>(engine, AudioOutput::Null));
+  engine.addSystem(&m);
+  return m;
+}
+
+// --- game thread -------------------------------------------------------------------------------
+
+int Mixer::attach(AudioSource& s) {
+  sources_.push_back(&s);
+  auto free = std::find(slots_.begin(), slots_.end(), nullptr);
+  if (free == slots_.end()) {
+    if (!warnedSlots_) engine_.log().warning("audio: more than 128 audio sources; the extra ones are silent");
+    warnedSlots_ = true;
+    return -1;
+  }
+  *free = &s;
+  return int(free - slots_.begin());
+}
+
+void Mixer::detach(AudioSource& s) {
+  std::erase(sources_, &s);
+  if (s.slot_ >= 0) {
+    MixCommand c;
+    c.kind = MixCommand::StopSlot;
+    c.slot = uint16_t(s.slot_);
+    send(c);
+    slots_[s.slot_] = nullptr;
+  }
+}
+
+void Mixer::retain(const ClipRef& c) {
+  // A handful of clips per run: a linear search is cheaper than a set.
+  if (std::find(retained_.begin(), retained_.end(), c) == retained_.end()) retained_.push_back(c);
+}
+
+void Mixer::send(const MixCommand& c) {
+  uint32_t w = write_.load(std::memory_order_relaxed);
+  if (w - read_.load(std::memory_order_acquire) >= kQueueSize) {
+    ++dropped_;
+    return;
+  }
+  queue_[w % kQueueSize] = c;
+  write_.store(w + 1, std::memory_order_release);
+}
+
+void Mixer::beginFrame() {
+  const double dt = engine_.time().realDeltaTime();
+  for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->advance(dt);
+  if (output_ != AudioOutput::Null) return;
+  // The null output consumes the mix as real time passes, so its voices end with the clips.
+  nullBacklog_ += dt * kAudioRate;
+  const int chunk = int(scratch_.size() / kChannels);
+  while (nullBacklog_ >= 1) {
+    int n = int(std::min<double>(chunk, nullBacklog_));
+    render(scratch_.data(), n);
+    nullBacklog_ -= n;
+  }
+}
+
+// --- audio thread ------------------------------------------------------------------------------
+
+void Mixer::applyCommands() {
+  uint32_t r = read_.load(std::memory_order_relaxed);
+  const uint32_t w = write_.load(std::memory_order_acquire);
+  for (; r != w; ++r) {
+    const MixCommand& c = queue_[r % kQueueSize];
+    switch (c.kind) {
+      case MixCommand::Start: {
+        Voice* v =
+            std::find_if(voices_.get(), voices_.get() + kMaxVoices, [](const Voice& x) { return !x.active; });
+        if (v == voices_.get() + kMaxVoices) break;  // all busy: this sound is dropped
+        *v = Voice{c.data, c.frames, c.voice, c.slot, true, c.loop, 0.0, c.step, c.scale};
+        break;
+      }
+      case MixCommand::StopVoice:
+        for (int i = 0; i < kMaxVoices; ++i)
+          if (voices_[i].active && voices_[i].id == c.voice) voices_[i].active = false;
+        break;
+      case MixCommand::StopSlot:
+        for (int i = 0; i < kMaxVoices; ++i)
+          if (voices_[i].active && voices_[i].slot == c.slot) voices_[i].active = false;
+        rslots_[c.slot] = Slot{};
+        break;
+      case MixCommand::Params: {
+        Slot& s = rslots_[c.slot];
+        s.volume = c.volume;
+        s.pitch = c.pitch;
+        s.mute = c.mute;
+        if (c.reset) s.gain = c.mute ? 0.f : c.volume;  // a new source starts at its level, not with a ramp
+        break;
+      }
+    }
+  }
+  read_.store(r, std::memory_order_release);
+}
+
+void Mixer::render(float* out, int frames) {
+  applyCommands();
+  std::fill(out, out + size_t(frames) * kChannels, 0.f);
+  if (frames <= 0) return;
+  for (int vi = 0; vi < kMaxVoices; ++vi) {
+    Voice& v = voices_[vi];
+    if (!v.active) continue;
+    const Slot& s = rslots_[v.slot];
+    // Volume changes ramp over the block, so a fade or a mute never clicks.
+    const float target = s.mute ? 0.f : s.volume;
+    const float dg = (target - s.gain) / float(frames);
+    const double step = double(v.step) * s.pitch;
+    const double n = v.frames;
+    for (int i = 0; i < frames; ++i) {
+      if (v.pos >= n) {
+        if (!v.loop || n == 0) {
+          v.active = false;
+          break;
+        }
+        v.pos = std::fmod(v.pos, n);
+      }
+      const uint32_t k = uint32_t(v.pos);
+      const float frac = float(v.pos - k);
+      const float a = v.data[k];
+      const float b = k + 1 < v.frames ? v.data[k + 1] : (v.loop ? v.data[0] : 0.f);
+      const float x = (a + (b - a) * frac) * v.scale * (s.gain + dg * float(i));
+      out[2 * i] += x;
+      out[2 * i + 1] += x;
+      v.pos += step;
+    }
+  }
+  for (int i = 0; i < kMaxSources; ++i) rslots_[i].gain = rslots_[i].mute ? 0.f : rslots_[i].volume;
+  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+int Mixer::renderingVoices() const {
+  int n = 0;
+  for (int i = 0; i < kMaxVoices; ++i) n += voices_[i].active;
+  return n;
+}
+
+}  // namespace pd
