@@ -327,7 +327,14 @@ void Engine::frame(const std::vector<InputEvent>& events, float realDt) {
   time_.time_ += time_.deltaTime_;
 
   phase(FramePhase::Input);
-  input_.beginFrame(events);
+  if (queuedInput_.empty()) {
+    input_.beginFrame(events);
+  } else {
+    frameInput_.assign(events.begin(), events.end());
+    frameInput_.insert(frameInput_.end(), queuedInput_.begin(), queuedInput_.end());
+    queuedInput_.clear();
+    input_.beginFrame(frameInput_);
+  }
   for (System* s : std::vector<System*>(systems_)) s->beginFrame();
 
   phase(FramePhase::Starts);

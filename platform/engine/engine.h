@@ -98,6 +98,9 @@ class Engine {
   void frame(const std::vector<InputEvent>& events, float realDt);
   /// Called at the start of each phase (tests record the order with it).
   std::function<void(FramePhase)> phaseObserver;
+  /// Input from inside the game (a bot player): applied with the next frame's events, through
+  /// the same choke point as window and script input.
+  void queueInput(const InputEvent& e) { queuedInput_.push_back(e); }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -149,6 +152,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updaters_, steppers_, laters_, startQueue_, pendingCreate_;
   std::vector<Invocation> invocations_;
+  std::vector<InputEvent> queuedInput_, frameInput_;
   std::vector<System*> systems_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> serviceOrder_;
