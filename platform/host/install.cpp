@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/host/run.h"
+#include "platform/tournament/outside_services.h"
 
 namespace pd {
 
@@ -9,6 +10,7 @@ void installSubsystems(Engine& engine, const Options& options) {
   (void)engine;
   (void)options;
   installAudio(engine, {.useDevice = !options.headless && !options.mute, .soundsDir = options.soundsDir});
+  installOutsideServices(engine, options);
 }
 
 }  // namespace pd

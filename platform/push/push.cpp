@@ -1,0 +1,256 @@
+#include "platform/push/push.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace pd {
+
+const char* pushRequestStatusName(PushRequestStatus s) {
+  switch (s) {
+    case PushRequestStatus::Completed:
+      return "complete";
+    case PushRequestStatus::Canceled:
+      return "cancel";
+    case PushRequestStatus::Faulted:
+      return "fail";
+  }
+  return "?";
+}
+
+std::vector<PushError> flattenErrors(const std::vector<PushError>& errors) {
+  std::vector<PushError> out;
+  for (const PushError& e : errors) {
+    if (e.inner.empty()) {
+      out.push_back(e);
+    } else {
+      auto more = flattenErrors(e.inner);
+      out.insert(out.end(), more.begin(), more.end());
+    }
+  }
+  return out;
+}
+
+PushService::PushService(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
+  uint64_t st = config_.tokenSeed;
+  uint64_t a = splitMix64(st), b = splitMix64(st);
+  token_ = fmt::format("{:016x}{:016x}", a, b);
+  engine_.addSystem(this);
+}
+
+PushService::~PushService() {
+  engine_.removeSystem(this);
+}
+
+void PushService::later(std::function<void()> task, const Component* owner) {
+  AliveToken alive = owner ? owner->aliveToken() : nullptr;
+  tasks_.push_back([alive, task = std::move(task)] {
+    if (!alive || *alive) task();
+  });
+}
+
+void PushService::checkDependencies(DependencyFn done, const Component* owner) {
+  PushDependencyStatus s = config_.dependencies;
+  later(
+      [this, s, done = std::move(done)] {
+        engine_.trace().event("push", {{"op", "check"}, {"status", s.status}});
+        done(s);
+      },
+      owner);
+}
+
+PushService::HandlerId PushService::addMessageHandler(MessageFn fn, const Component* owner) {
+  HandlerId id = nextId_++;
+  handlers_.push_back({id, Kind::Message, std::move(fn), {}, owner ? owner->aliveToken() : nullptr});
+  return id;
+}
+
+PushService::HandlerId PushService::addTokenHandler(TokenFn fn, const Component* owner) {
+  HandlerId id = nextId_++;
+  handlers_.push_back({id, Kind::Token, {}, std::move(fn), owner ? owner->aliveToken() : nullptr});
+  // A handler that comes late still learns the token issued at start.
+  tasks_.push_back([this, id] {
+    for (Handler& h : handlers_)
+      if (h.id == id && h.live()) h.onToken(token_);
+  });
+  return id;
+}
+
+void PushService::removeHandler(HandlerId id) {
+  std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
+}
+
+PushRequestResult PushService::requestResult(const std::string& op) const {
+  PushRequestResult r;
+  if (!config_.dependencies.available) {
+    r.status = PushRequestStatus::Faulted;
+    r.errors.push_back({fmt::format("{}: the push service is not available on this device", op),
+                        config_.dependencies.status,
+                        {}});
+    return r;
+  }
+  r.status = config_.requests;
+  if (r.status == PushRequestStatus::Faulted) {
+    // One group, as the service reports several causes at once.
+    r.errors.push_back(
+        {"One or more errors occurred.",
+         "",
+         {{fmt::format("{}: the local push service refused the request", op), "RequestRefused", {}},
+          {"the connection to the local push service was reset", "", {}}}});
+  }
+  return r;
+}
+
+void PushService::subscribe(const std::string& topic, RequestFn done, const Component* owner) {
+  PushRequestResult r = requestResult(fmt::format("subscribing to the topic {}", topic));
+  later(
+      [this, topic, r, done = std::move(done)] {
+        if (r.status == PushRequestStatus::Completed) topics_.insert(topic);
+        engine_.trace().event(
+            "push", {{"op", "subscribe"}, {"topic", topic}, {"status", pushRequestStatusName(r.status)}});
+        done(r);
+      },
+      owner);
+}
+
+void PushService::requestPermission(RequestFn done, const Component* owner) {
+  PushRequestResult r = requestResult("asking for the notification permission");
+  later(
+      [this, r, done = std::move(done)] {
+        if (r.status == PushRequestStatus::Completed) permission_ = true;
+        engine_.trace().event("push", {{"op", "permission"}, {"status", pushRequestStatusName(r.status)}});
+        done(r);
+      },
+      owner);
+}
+
+void PushService::deliver(PushMessage m) {
+  if (queue_.size() >= kMaxQueued) {
+    engine_.log().warning("Push messages are not being handled; dropped the oldest waiting message");
+    queue_.erase(queue_.begin());
+  }
+  queue_.push_back(std::move(m));
+}
+
+std::string PushService::deliverText(std::string_view json) {
+  auto parsed = parsePushMessage(json);
+  if (auto* err = std::get_if<std::string>(&parsed)) return *err;
+  deliver(std::move(std::get<PushMessage>(parsed)));
+  return {};
+}
+
+void PushService::issueToken(std::string token) {
+  token_ = std::move(token);
+  tasks_.push_back([this] {
+    engine_.trace().event("push", {{"op", "token"}});
+    for (const Handler& h : std::vector<Handler>(handlers_))
+      if (h.kind == Kind::Token && h.live() && registered(h.id)) h.onToken(token_);
+  });
+}
+
+std::string PushService::runCommand(const std::vector<std::string>& args) {
+  if (args.size() != 2) return "push takes message JSON or token TEXT";
+  if (args[0] == "message") {
+    std::string err = deliverText(args[1]);
+    return err.empty() ? err : fmt::format("the message was refused: {}", err);
+  }
+  if (args[0] == "token") {
+    if (args[1].empty()) return "push token needs a TEXT";
+    issueToken(args[1]);
+    return {};
+  }
+  return fmt::format("'{}' is not message or token", args[0]);
+}
+
+// A handler removed by an earlier handler of the same delivery is not called any more.
+bool PushService::registered(HandlerId id) const {
+  return std::any_of(handlers_.begin(), handlers_.end(), [id](const Handler& h) { return h.id == id; });
+}
+
+bool PushService::anyMessageHandler() {
+  std::erase_if(handlers_, [](const Handler& h) { return !h.live(); });
+  return std::any_of(handlers_.begin(), handlers_.end(),
+                     [](const Handler& h) { return h.kind == Kind::Message; });
+}
+
+void PushService::scanInbox() {
+  std::error_code ec;
+  if (!fs::is_directory(config_.inbox, ec)) return;
+  std::vector<fs::path> files;
+  for (auto it = fs::directory_iterator(config_.inbox, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec))
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    const std::string name = f.string();
+    if (undeletable_.count(name)) continue;
+    std::string problem;
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) problem = "it cannot be read";
+    in.close();
+    if (problem.empty()) {
+      auto parsed = parsePushMessage(text.str());
+      if (auto* err = std::get_if<std::string>(&parsed)) {
+        problem = *err;
+      } else {
+        deliver(std::move(std::get<PushMessage>(parsed)));
+        if (!fs::remove(f, ec)) {
+          // Delivered all the same; never deliver it twice.
+          undeletable_.insert(name);
+          engine_.log().warning(fmt::format("Push inbox file {} was delivered but cannot be removed: {}",
+                                            name, ec ? ec.message() : "it is gone"));
+        }
+        continue;
+      }
+    }
+    fs::path aside = f.parent_path() / "rejected";
+    fs::create_directories(aside, ec);
+    fs::path target = aside / f.filename();
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
+      target = aside / fmt::format("{}-{}{}", f.stem().string(), n, f.extension().string());
+    fs::rename(f, target, ec);
+    if (ec) {
+      undeletable_.insert(name);
+      engine_.log().warning(fmt::format("Push inbox file {} was refused ({}) and cannot be moved aside: {}",
+                                        name, problem, ec.message()));
+    } else {
+      engine_.log().warning(
+          fmt::format("Push inbox file {} was refused ({}); moved it to {}", name, problem, target.string()));
+    }
+  }
+}
+
+void PushService::deliverQueued() {
+  if (queue_.empty() || !anyMessageHandler()) return;
+  std::vector<PushMessage> batch = std::move(queue_);
+  queue_.clear();
+  for (const PushMessage& m : batch) {
+    engine_.trace().event("push", {{"op", "message"}});
+    for (const Handler& h : std::vector<Handler>(handlers_))
+      if (h.kind == Kind::Message && h.live() && registered(h.id)) h.onMessage(m);
+  }
+}
+
+void PushService::beginFrame() {
+  // Answers asked for before this frame; anything asked for now is answered in the next one.
+  std::vector<std::function<void()>> tasks = std::move(tasks_);
+  tasks_.clear();
+  for (auto& t : tasks) t();
+  if (!config_.inbox.empty() && engine_.time().realtime() + 1e-9 >= nextScan_) {
+    nextScan_ = engine_.time().realtime() + kInboxInterval;
+    // Files wait in the folder until somebody listens.
+    if (anyMessageHandler()) scanInbox();
+  }
+  deliverQueued();
+}
+
+}  // namespace pd

@@ -1,0 +1,133 @@
+#pragma once
+// The push-messaging service, as a local service: a dependency check, a registration token
+// issued at start, topic subscription and the notification permission, and messages that
+// arrive from the script ("push message JSON") or from an inbox folder in the data folder
+// (each *.json file is delivered once and then removed; a malformed one is moved to the
+// inbox's "rejected" folder). Reach it with engine.service<pd::PushService>().
+//
+// Everything asynchronous is answered on the game thread at the start of a later frame.
+// Write an inbox file under another name and rename it to *.json, so it is never read half-written.
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/ref.h"
+#include "platform/engine/system.h"
+#include "platform/push/message.h"
+
+namespace pd {
+
+class Component;
+class Engine;
+
+enum class PushRequestStatus { Completed, Canceled, Faulted };
+/// "complete", "cancel", "fail" (the option's words).
+const char* pushRequestStatusName(PushRequestStatus s);
+
+/// An error of a failed request. code is the name of the service's own error code, empty
+/// for an error of the system's kind. A group holds further errors in inner.
+struct PushError {
+  std::string text;
+  std::string code;
+  std::vector<PushError> inner;
+};
+/// The errors of a list with every group replaced by its members, depth first.
+std::vector<PushError> flattenErrors(const std::vector<PushError>& errors);
+
+struct PushRequestResult {
+  PushRequestStatus status = PushRequestStatus::Completed;
+  std::vector<PushError> errors;  // when Faulted
+};
+
+struct PushDependencyStatus {
+  bool available = true;
+  std::string status = "Available";  // the name of the status
+};
+
+class PushService : public System {
+ public:
+  /// Seconds of real time between two looks into the inbox folder.
+  static constexpr double kInboxInterval = 0.5;
+  /// Messages kept while no handler listens; older ones are dropped with a warning.
+  static constexpr size_t kMaxQueued = 256;
+
+  struct Config {
+    PushDependencyStatus dependencies;
+    PushRequestStatus requests = PushRequestStatus::Completed;
+    std::string inbox;       // folder; empty: none
+    uint64_t tokenSeed = 0;  // the registration token is made from it
+  };
+
+  PushService(Engine& engine, Config config);
+  ~PushService() override;
+
+  using DependencyFn = std::function<void(const PushDependencyStatus&)>;
+  using MessageFn = std::function<void(const PushMessage&)>;
+  using TokenFn = std::function<void(const std::string& token)>;
+  using RequestFn = std::function<void(const PushRequestResult&)>;
+  using HandlerId = uint64_t;
+
+  // --- what the game's client uses (an owner's removal drops its callbacks) --------------
+  /// Checks what the service needs; answered in a later frame.
+  void checkDependencies(DependencyFn done, const Component* owner = nullptr);
+  /// Called once per message, in arrival order. Messages wait for the first handler.
+  HandlerId addMessageHandler(MessageFn fn, const Component* owner = nullptr);
+  /// Called with the current token in a later frame, then with every new one.
+  HandlerId addTokenHandler(TokenFn fn, const Component* owner = nullptr);
+  /// No further calls of that handler.
+  void removeHandler(HandlerId id);
+  void subscribe(const std::string& topic, RequestFn done, const Component* owner = nullptr);
+  void requestPermission(RequestFn done, const Component* owner = nullptr);
+
+  // --- the outside side: script, inbox and tests -----------------------------------------
+  void deliver(PushMessage m);
+  /// Parses and delivers a message; returns the problem (nothing delivered) or empty.
+  std::string deliverText(std::string_view json);
+  /// Issues a new registration token to every token handler.
+  void issueToken(std::string token);
+  const std::string& token() const { return token_; }
+  /// Topics subscribed with a completed request.
+  const std::set<std::string>& topics() const { return topics_; }
+  bool permissionGranted() const { return permission_; }
+  /// How requests made from now on end.
+  void setRequestOutcome(PushRequestStatus s) { config_.requests = s; }
+  size_t queuedMessages() const { return queue_.size(); }
+  size_t handlerCount() const { return handlers_.size(); }
+  /// The script's "push" command: message JSON | token TEXT.
+  std::string runCommand(const std::vector<std::string>& args);
+
+  void beginFrame() override;
+
+ private:
+  enum class Kind { Message, Token };
+  struct Handler {
+    HandlerId id;
+    Kind kind;
+    MessageFn onMessage;
+    TokenFn onToken;
+    AliveToken owner;
+    bool live() const { return !owner || *owner; }
+  };
+  void later(std::function<void()> task, const Component* owner);
+  PushRequestResult requestResult(const std::string& op) const;
+  void scanInbox();
+  void deliverQueued();
+  bool anyMessageHandler();
+  bool registered(HandlerId id) const;
+
+  Engine& engine_;
+  Config config_;
+  std::string token_;
+  std::vector<Handler> handlers_;
+  std::vector<std::function<void()>> tasks_;
+  std::vector<PushMessage> queue_;
+  std::set<std::string> topics_, undeletable_;
+  HandlerId nextId_ = 1;
+  double nextScan_ = 0;
+  bool permission_ = false;
+};
+
+}  // namespace pd

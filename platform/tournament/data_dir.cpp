@@ -1,0 +1,28 @@
+#include "platform/tournament/data_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/host/options.h"
+
+namespace fs = std::filesystem;
+
+namespace pd {
+
+std::string defaultDataDir() {
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    base = ".";
+  return (base / "pegdrop").string();
+}
+
+std::string dataDirFor(const Options& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  return o.headless ? std::string() : defaultDataDir();
+}
+
+}  // namespace pd

@@ -1,0 +1,185 @@
+#include "platform/tournament/journal.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace pd {
+
+namespace {
+
+// A lock held by another process is waited for this long, then the write is refused: the
+// game thread must not stall.
+constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS scores ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " match INTEGER NOT NULL,"
+    " run_seed INTEGER NOT NULL,"
+    " seed INTEGER NOT NULL,"
+    " level TEXT NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " recorded_at TEXT NOT NULL)";
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+  ~Statement() { sqlite3_finalize(st_); }
+  bool ok() const { return rc_ == SQLITE_OK && st_; }
+  sqlite3_stmt* get() const { return st_; }
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+  int rc_;
+};
+
+}  // namespace
+
+MatchJournal::~MatchJournal() {
+  close();
+}
+
+void MatchJournal::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  writable_ = false;
+}
+
+std::string MatchJournal::open(const std::string& path) {
+  close();
+  path_ = path;
+  if (path != kInMemory) {
+    fs::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    if (ec) return fmt::format("the match journal {} cannot be created: {}", path, ec.message());
+  }
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    std::string err = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    close();
+    return fmt::format("the match journal {} cannot be opened: {}", path, err);
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  std::string err = prepare();
+  if (!err.empty() && !writable_) {
+    // A read-only journal is still shown in the lobby; anything else is unusable.
+    if (sqlite3_db_readonly(db_, "main") != 1) close();
+  }
+  return err;
+}
+
+std::string MatchJournal::prepare() {
+  char* msg = nullptr;
+  // FULL: the commit returns only once the entry is on disk.
+  int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, &msg);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg);
+  std::string err = msg ? msg : sqlite3_errstr(rc);
+  sqlite3_free(msg);
+  writable_ = false;
+  if (rc != SQLITE_OK) return fmt::format("the match journal {} cannot be used: {}", path_, err);
+  writable_ = sqlite3_db_readonly(db_, "main") != 1;
+  if (!writable_) return fmt::format("the match journal {} cannot be written: it is read-only", path_);
+  return {};
+}
+
+std::string MatchJournal::record(const JournalEntry& e) {
+  if (!db_ || !writable_) {
+    if (path_.empty()) return "the match journal is not open";
+    if (std::string err = open(path_); !err.empty()) return err;
+  }
+  auto fail = [&](const char* what) {
+    std::string err =
+        fmt::format("the match journal {} cannot be written ({}): {}", path_, what, sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return err;
+  };
+  // IMMEDIATE takes the write lock up front, so a locked file is refused before anything is written.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
+  {
+    Statement ins(
+        db_,
+        "INSERT INTO scores (match, run_seed, seed, level, score, recorded_at) VALUES (?, ?, ?, ?, ?, ?)");
+    if (!ins.ok()) return fail("insert");
+    sqlite3_bind_int64(ins.get(), 1, e.match);
+    sqlite3_bind_int64(ins.get(), 2, int64_t(e.runSeed));
+    sqlite3_bind_int64(ins.get(), 3, int64_t(e.seed));
+    sqlite3_bind_text(ins.get(), 4, e.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(ins.get(), 5, e.score);
+    sqlite3_bind_text(ins.get(), 6, e.time.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(ins.get()) != SQLITE_DONE) return fail("insert");
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+  return {};
+}
+
+std::vector<JournalEntry> MatchJournal::recent(int n) const {
+  std::vector<JournalEntry> out;
+  if (!db_ || n <= 0) return out;
+  Statement q(db_,
+              "SELECT match, run_seed, seed, level, score, recorded_at FROM scores ORDER BY id DESC LIMIT ?");
+  if (!q.ok()) return out;
+  sqlite3_bind_int(q.get(), 1, n);
+  while (sqlite3_step(q.get()) == SQLITE_ROW) {
+    JournalEntry e;
+    e.match = sqlite3_column_int64(q.get(), 0);
+    e.runSeed = uint64_t(sqlite3_column_int64(q.get(), 1));
+    e.seed = uint64_t(sqlite3_column_int64(q.get(), 2));
+    auto text = [&](int col) {
+      const unsigned char* t = sqlite3_column_text(q.get(), col);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    e.level = text(3);
+    e.score = sqlite3_column_int(q.get(), 4);
+    e.time = text(5);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::optional<int32_t> MatchJournal::best() const {
+  if (!db_) return std::nullopt;
+  Statement q(db_, "SELECT MAX(score) FROM scores");
+  if (!q.ok() || sqlite3_step(q.get()) != SQLITE_ROW || sqlite3_column_type(q.get(), 0) == SQLITE_NULL)
+    return std::nullopt;
+  return sqlite3_column_int(q.get(), 0);
+}
+
+int64_t MatchJournal::count() const {
+  if (!db_) return -1;
+  Statement q(db_, "SELECT COUNT(*) FROM scores");
+  if (!q.ok() || sqlite3_step(q.get()) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(q.get(), 0);
+}
+
+Standing MatchJournal::standing(int32_t score) const {
+  Standing s;
+  if (!db_) return s;
+  Statement q(db_, "SELECT COUNT(*), COALESCE(SUM(score > ?), 0), COALESCE(SUM(score = ?), 0) FROM scores");
+  if (!q.ok()) return s;
+  sqlite3_bind_int(q.get(), 1, score);
+  sqlite3_bind_int(q.get(), 2, score);
+  if (sqlite3_step(q.get()) != SQLITE_ROW) return s;
+  int total = sqlite3_column_int(q.get(), 0);
+  int better = sqlite3_column_int(q.get(), 1);
+  bool present = sqlite3_column_int(q.get(), 2) > 0;
+  s.rank = better + 1;
+  s.of = present ? total : total + 1;
+  return s;
+}
+
+std::string MatchJournal::utcNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+}  // namespace pd

@@ -1,0 +1,72 @@
+#include "platform/tournament/outside_services.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "platform/engine/engine.h"
+#include "platform/haptics/haptics.h"
+#include "platform/host/options.h"
+#include "platform/links/links.h"
+#include "platform/push/push.h"
+#include "platform/tournament/data_dir.h"
+#include "platform/tournament/screens.h"
+#include "platform/tournament/tournament.h"
+
+namespace fs = std::filesystem;
+
+namespace pd {
+
+namespace {
+
+void installTournament(Engine& engine, const Options& o, const std::string& dataDir, uint64_t runSeed) {
+  auto mode = SubmitMode::parse(o.platformSubmit);
+  if (!mode) {
+    engine.log().warning(
+        fmt::format("--platform-submit '{}' is not ok, none or fail:REASON; using ok", o.platformSubmit));
+    mode = SubmitMode{};
+  }
+  auto& t = engine.provide(std::make_unique<Tournament>(engine, runSeed, *mode));
+  const std::string journal =
+      dataDir.empty() ? MatchJournal::kInMemory : (fs::path(dataDir) / "journal.sqlite").string();
+  if (std::string err = t.journal().open(journal); !err.empty())
+    engine.log().warning(fmt::format("{}; scores cannot be confirmed until it can be written", err));
+  registerPlatformScreens(engine);
+  engine.automation().set("platform", [&engine](const std::vector<std::string>& args) {
+    auto* tt = engine.service<Tournament>();
+    return tt ? tt->runCommand(args) : std::string("the tournament platform is not installed");
+  });
+}
+
+void installPush(Engine& engine, const Options& o, const std::string& dataDir, uint64_t runSeed) {
+  PushService::Config c;
+  if (o.push.rfind("unavailable:", 0) == 0) c.dependencies = {false, o.push.substr(12)};
+  if (o.pushRequests == "cancel")
+    c.requests = PushRequestStatus::Canceled;
+  else if (o.pushRequests == "fail")
+    c.requests = PushRequestStatus::Faulted;
+  if (!dataDir.empty()) c.inbox = (fs::path(dataDir) / "inbox").string();
+  c.tokenSeed = runSeed ^ 0x70757368u;
+  engine.provide(std::make_unique<PushService>(engine, c));
+  engine.automation().set("push", [&engine](const std::vector<std::string>& args) {
+    auto* p = engine.service<PushService>();
+    return p ? p->runCommand(args) : std::string("push messaging is not installed");
+  });
+}
+
+}  // namespace
+
+void installOutsideServices(Engine& engine, const Options& o) {
+  const std::string dataDir = dataDirFor(o);
+  const uint64_t runSeed = o.seed ? *o.seed : freshRunSeed();
+  // The run seed as text: it may not fit a JSON number exactly.
+  engine.trace().event("platform", {{"op", "seed"}, {"seed", std::to_string(runSeed)}});
+  installTournament(engine, o, dataDir, runSeed);
+  installPush(engine, o, dataDir, runSeed);
+  engine.provide(
+      std::make_unique<Haptics>(engine.trace(), o.headless ? nullptr : makeControllerRumble(engine.log())));
+  engine.provide(std::make_unique<Links>(engine.log(), engine.trace(), engine.prefs(), o.communityUrl,
+                                         o.headless ? Links::Opener() : systemLinkOpener()));
+}
+
+}  // namespace pd

@@ -1,0 +1,173 @@
+#include "platform/tournament/tournament.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/engine.h"
+
+namespace pd {
+
+std::optional<SubmitMode> SubmitMode::parse(const std::string& text) {
+  if (text == "ok") return SubmitMode{Answer::Ok, {}};
+  if (text == "none") return SubmitMode{Answer::None, {}};
+  if (text.rfind("fail:", 0) == 0 && text.size() > 5) return SubmitMode{Answer::Fail, text.substr(5)};
+  return std::nullopt;
+}
+
+Tournament::Tournament(Engine& engine, uint64_t runSeed, SubmitMode mode)
+    : engine_(engine), runSeed_(runSeed), mode_(std::move(mode)) {
+  match_.seed = matchSeed(runSeed_, 0);
+  random_.reseed(match_.seed);
+  engine_.addSystem(this);
+}
+
+Tournament::~Tournament() {
+  engine_.removeSystem(this);
+}
+
+PlatformSceneRouter* Tournament::router() const {
+  auto all = engine_.findAllComponents<PlatformSceneRouter>();
+  return all.empty() ? nullptr : all.back();
+}
+
+void Tournament::showScreen(PlatformScreen s) {
+  screen_ = s;
+  if (engine_.hasScene(kScene)) engine_.loadScene(kScene);
+}
+
+bool Tournament::launch() {
+  if (!router()) {
+    engine_.log().error("The tournament platform cannot be launched: there is no platform scene router");
+    return false;
+  }
+  launched_ = true;
+  engine_.trace().event("platform", {{"op", "launch"}});
+  showScreen(PlatformScreen::Lobby);
+  return true;
+}
+
+bool Tournament::raise(PlatformEvent e) {
+  PlatformSceneRouter* r = router();
+  if (!r) {
+    engine_.log().error(fmt::format(
+        "The tournament platform's {} event has no platform scene router to go to", platformEventName(e)));
+    return false;
+  }
+  if (e == PlatformEvent::MatchBegins) {
+    match_.number += 1;
+    match_.seed = matchSeed(runSeed_, match_.number);
+    random_.reseed(match_.seed);
+    level_.clear();
+    engine_.trace().event("platform",
+                          {{"op", "match"}, {"match", match_.number}, {"seed", int64_t(match_.seed)}});
+  } else {
+    engine_.trace().event("platform", {{"op", platformEventName(e)}});
+  }
+  r->raise(e, match_);
+  return true;
+}
+
+float Tournament::randomValue() {
+  float v = random_.value();
+  engine_.trace().event("platform", {{"op", "random"}, {"value", v}});
+  return v;
+}
+
+void Tournament::submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFailure,
+                             const Component* owner) {
+  engine_.trace().event("platform", {{"op", "submit"}, {"score", score}});
+  if (mode_.answer == SubmitMode::Answer::None) return;  // the platform never answers
+  pending_.push_back({engine_.time().realtime() + latency_, score, mode_, std::move(onSuccess),
+                      std::move(onFailure), owner ? owner->aliveToken() : nullptr, match_, level_});
+}
+
+void Tournament::beginFrame() {
+  if (pending_.empty()) return;
+  const double now = engine_.time().realtime() + 1e-9;
+  // Answered in submission order; a callback that submits again is answered in a later frame.
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Pending& p : due) answer(p);
+}
+
+void Tournament::answer(Pending& p) {
+  const bool alive = !p.owner || *p.owner;
+  std::string reason;
+  if (p.mode.answer == SubmitMode::Answer::Fail) {
+    reason = p.mode.reason;
+  } else if (recordedMatch_ != p.match.number) {
+    // Confirmed only once the entry is committed: a score the game was told is safe is on disk.
+    reason = recordScore(p.score, p.match, p.level);
+    if (!reason.empty())
+      engine_.log().warning(fmt::format("Score {} was not confirmed: {}", p.score, reason));
+  }
+  if (!reason.empty()) {
+    engine_.trace().event("platform", {{"op", "failure"}, {"reason", reason}});
+    if (alive && p.onFailure) p.onFailure(reason);
+    return;
+  }
+  engine_.trace().event("platform", {{"op", "success"}});
+  if (alive && p.onSuccess) p.onSuccess();
+}
+
+std::string Tournament::recordScore(int32_t score, const MatchDescription& m, const std::string& level) {
+  JournalEntry e{m.number, runSeed_, m.seed, level, score, MatchJournal::utcNow()};
+  std::string err = journal_.record(e);
+  if (!err.empty()) return err;
+  recordedMatch_ = m.number;
+  lastResult_ = MatchResult{m.number, score, true, {}, journal_.standing(score)};
+  resultShown_ = false;
+  return {};
+}
+
+void Tournament::displayResults(int32_t score) {
+  engine_.trace().event("platform", {{"op", "results"}, {"score", score}});
+  MatchResult r{match_.number, score, false, {}, {}};
+  if (recordedMatch_ == match_.number) {
+    r.recorded = true;
+  } else if (mode_.answer == SubmitMode::Answer::Fail) {
+    r.problem = mode_.reason;
+  } else if (std::string err = recordScore(score, match_, level_); !err.empty()) {
+    engine_.log().warning(fmt::format("Score {} was not recorded: {}", score, err));
+    r.problem = err;
+  } else {
+    r.recorded = true;
+  }
+  if (r.recorded) r.standing = journal_.standing(score);
+  lastResult_ = r;
+  resultShown_ = true;
+  showScreen(PlatformScreen::Results);
+}
+
+void Tournament::returnToPlatform() {
+  engine_.trace().event("platform", {{"op", "return"}});
+  const bool fresh =
+      lastResult_ && lastResult_->recorded && lastResult_->match == match_.number && !resultShown_;
+  if (fresh) resultShown_ = true;
+  showScreen(fresh ? PlatformScreen::Results : PlatformScreen::Lobby);
+}
+
+std::string Tournament::runCommand(const std::vector<std::string>& args) {
+  if (args.empty()) return "platform takes match, exit, progression, tutorial or submit";
+  const std::string& what = args[0];
+  for (PlatformEvent e : {PlatformEvent::MatchBegins, PlatformEvent::PlatformExits,
+                          PlatformEvent::ProgressionRoomEntered, PlatformEvent::TutorialEntered}) {
+    if (what == platformEventName(e)) return raise(e) ? std::string() : "there is no platform scene router";
+  }
+  if (what == "submit" && args.size() >= 2) {
+    std::string text = args[1] == "fail" && args.size() >= 3 ? "fail:" + args[2] : args[1];
+    auto m = SubmitMode::parse(text);
+    if (!m) return fmt::format("submit: '{}' is not ok, none or fail REASON", text);
+    setSubmitMode(*m);
+    return {};
+  }
+  return fmt::format("'{}' is not match, exit, progression, tutorial or submit", what);
+}
+
+}  // namespace pd

@@ -1,0 +1,153 @@
+#pragma once
+// The tournament platform, as a local service: launch and its own screens, the scene
+// hand-off through the router, the per-match random sequence, score submission with
+// success and failure callbacks, the results display and the return to the platform.
+// Reach it with engine.service<pd::Tournament>(). Every answer reaches the game on the game
+// thread, at the start of a frame.
+//
+// Trace: event "platform" with op "launch", "match" (match, seed), "exit", "progression",
+// "tutorial", "random" (value), "submit" (score), "success", "failure" (reason),
+// "results" (score) and "return".
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/ref.h"
+#include "platform/engine/system.h"
+#include "platform/tournament/journal.h"
+#include "platform/tournament/match_random.h"
+#include "platform/tournament/scene_router.h"
+
+namespace pd {
+
+class Engine;
+class Component;
+
+/// How the platform answers score submissions: --platform-submit ok | none | fail:REASON.
+struct SubmitMode {
+  enum class Answer { Ok, None, Fail };
+  Answer answer = Answer::Ok;
+  std::string reason;  // for Fail
+  /// Parses "ok", "none" or "fail:REASON"; nothing for anything else (or an empty reason).
+  static std::optional<SubmitMode> parse(const std::string& text);
+};
+
+/// What the platform's screens show.
+enum class PlatformScreen { Lobby, Results };
+
+/// The match result the results screen shows.
+struct MatchResult {
+  int64_t match = 0;
+  int32_t score = 0;
+  bool recorded = false;  // in the journal
+  std::string problem;    // why it is not, when it is not
+  Standing standing;      // among the journal's scores, when recorded
+};
+
+class Tournament : public System {
+ public:
+  /// The scene of the platform's screens (lobby and results).
+  static constexpr const char* kScene = "Platform";
+  /// The platform's own progression room, for a game that has none of its own.
+  static constexpr const char* kProgressionRoomScene = "PlatformProgressionRoom";
+  static constexpr float kDefaultLatency = 0.5f;
+
+  Tournament(Engine& engine, uint64_t runSeed, SubmitMode mode = {});
+  ~Tournament() override;
+
+  // --- launch and events -------------------------------------------------------------------
+  /// Shows the platform's lobby. Needs a scene router: without one, logs an error, shows
+  /// nothing and returns false.
+  bool launch();
+  bool launched() const { return launched_; }
+  /// The router that receives the events: the newest active one; null when there is none.
+  PlatformSceneRouter* router() const;
+  /// Raises an event as the platform's own screens do. MatchBegins starts the next match
+  /// (its number and seed) first. False, with an error line, when there is no router.
+  bool raise(PlatformEvent e);
+  bool beginMatch() { return raise(PlatformEvent::MatchBegins); }
+
+  // --- the per-match random sequence -------------------------------------------------------
+  /// The next value of the current match's sequence, in [0, 1). Before any match has begun,
+  /// the values come from match 0's sequence.
+  float randomValue();
+  /// The match being played (number 0 before the first one) and its seed.
+  const MatchDescription& currentMatch() const { return match_; }
+  /// The seed the next match will have.
+  uint64_t nextMatchSeed() const { return matchSeed(runSeed_, match_.number + 1); }
+  uint64_t runSeed() const { return runSeed_; }
+  /// The game names the level it laid out for the current match (kept in the journal).
+  void setMatchLevel(std::string level) { level_ = std::move(level); }
+
+  // --- score submission --------------------------------------------------------------------
+  using SuccessFn = std::function<void()>;
+  using FailureFn = std::function<void(const std::string& reason)>;
+  /// Submits the current match's score. After the latency (real time) exactly one of the
+  /// callbacks runs, at the start of a frame: success once the score is in the journal,
+  /// failure with a reason when the platform refuses it or the journal cannot be written.
+  /// With the mode "none" neither ever runs. With an owner, the callbacks are dropped once the
+  /// owner has been removed (the score is still recorded).
+  void submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFailure, const Component* owner = nullptr);
+  /// Applies to submissions made from now on.
+  void setSubmitMode(SubmitMode m) { mode_ = std::move(m); }
+  const SubmitMode& submitMode() const { return mode_; }
+  void setLatency(float realSeconds) { latency_ = realSeconds; }
+  float latency() const { return latency_; }
+  /// Submissions still waiting for their answer.
+  size_t pendingSubmissions() const { return pending_.size(); }
+
+  // --- results and return ------------------------------------------------------------------
+  /// Shows the tournament results with this score. The score is recorded for the current
+  /// match unless a confirmed submission already recorded it (or the platform refuses
+  /// submissions, mode "fail").
+  void displayResults(int32_t score);
+  /// Leaves the game for the platform's screens: the results of the match just recorded,
+  /// when they have not been shown yet, else the lobby.
+  void returnToPlatform();
+  /// The lobby again (the results screen's "Continue", the progression room's "Back").
+  void showLobby() { showScreen(PlatformScreen::Lobby); }
+
+  // --- for the platform's screens and tests ------------------------------------------------
+  PlatformScreen screen() const { return screen_; }
+  const std::optional<MatchResult>& lastResult() const { return lastResult_; }
+  MatchJournal& journal() { return journal_; }
+  const MatchJournal& journal() const { return journal_; }
+  /// The script's "platform" command: match|exit|progression|tutorial, or submit ok|none|fail REASON.
+  std::string runCommand(const std::vector<std::string>& args);
+  Engine& engine() const { return engine_; }
+
+  void beginFrame() override;
+
+ private:
+  struct Pending {
+    double due;
+    int32_t score;
+    SubmitMode mode;
+    SuccessFn onSuccess;
+    FailureFn onFailure;
+    AliveToken owner;
+    MatchDescription match;
+    std::string level;
+  };
+  void answer(Pending& p);
+  std::string recordScore(int32_t score, const MatchDescription& m, const std::string& level);
+  void showScreen(PlatformScreen s);
+
+  Engine& engine_;
+  uint64_t runSeed_;
+  SubmitMode mode_;
+  float latency_ = kDefaultLatency;
+  MatchDescription match_;
+  MatchRandom random_;
+  std::string level_;
+  std::vector<Pending> pending_;
+  MatchJournal journal_;
+  std::optional<MatchResult> lastResult_;
+  int64_t recordedMatch_ = -1;  // the match whose score the journal holds from this run
+  bool resultShown_ = false, launched_ = false;
+  PlatformScreen screen_ = PlatformScreen::Lobby;
+};
+
+}  // namespace pd
