@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "common/frames.h"
+#include "common/temp_dir.h"
+#include "platform/engine/engine.h"
+#include "platform/tournament/tournament.h"
+
+using namespace pd;
+
+namespace {
+
+TEST(MatchRandom, SameSeedSameDrawsAndAlwaysBelowOne) {
+  MatchRandom a(matchSeed(7, 1)), b(matchSeed(7, 1)), other(matchSeed(7, 2));
+  int same = 0;
+  for (int i = 0; i < 200000; ++i) {
+    float v = a.value();
+    ASSERT_EQ(v, b.value());
+    ASSERT_GE(v, 0.f);
+    ASSERT_LT(v, 1.f);
+    ASSERT_LT(int(v * 3), 3) << "a drawn index stays inside a list of three";
+    same += v == other.value();
+  }
+  EXPECT_LT(same, 100) << "another match has its own sequence";
+  EXPECT_NE(matchSeed(7, 1), matchSeed(8, 1));
+}
+
+TEST(MatchRandom, TheTournamentReseedsPerMatchAndTracesEveryDraw) {
+  Engine e;
+  e.trace().captureInMemory(true);
+  auto& t = e.provide(std::make_unique<Tournament>(e, 99));
+  e.create("router").add<PlatformSceneRouter>();
+  ASSERT_TRUE(t.beginMatch());
+  float first = t.randomValue();
+  t.randomValue();
+  ASSERT_TRUE(t.beginMatch());
+  EXPECT_EQ(t.currentMatch().number, 2);
+  EXPECT_EQ(t.currentMatch().seed, matchSeed(99, 2));
+  EXPECT_EQ(MatchRandom(matchSeed(99, 1)).value(), first);
+  auto draws = e.trace().linesOf("platform");
+  EXPECT_EQ(
+      std::count_if(draws.begin(), draws.end(),
+                    [](const std::string& l) { return l.find("\"op\":\"random\"") != std::string::npos; }),
+      2);
+}
+
+struct SubmissionTest : ::testing::Test {
+  Engine e;
+  Tournament* t = nullptr;
+  std::vector<std::string> answers;
+  void SetUp() override {
+    e.trace().captureInMemory(true);
+    t = &e.provide(std::make_unique<Tournament>(e, 5));
+    e.create("router").add<PlatformSceneRouter>();
+  }
+  void submit(int score) {
+    t->submitScore(
+        score, [this] { answers.push_back("success"); },
+        [this](const std::string& reason) { answers.push_back("failure: " + reason); });
+  }
+};
+
+TEST_F(SubmissionTest, AnsweredAfterTheLatencyAsTheModeSays) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> answers;
+    int64_t recorded;
+  } cases[] = {
+      {"ok", {"success"}, 1},
+      {"fail closed for the night", {"failure: closed for the night"}, 0},
+      {"none", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    answers.clear();
+    t->journal().open(MatchJournal::kInMemory);
+    std::vector<std::string> args = {"submit"};
+    std::string cmd = c.command;
+    args.push_back(cmd.substr(0, cmd.find(' ')));
+    if (cmd.find(' ') != std::string::npos) args.push_back(cmd.substr(cmd.find(' ') + 1));
+    ASSERT_EQ(t->runCommand(args), "");
+    ASSERT_TRUE(t->beginMatch());
+    submit(1234);
+    pdtest::runSeconds(e, 0.45);
+    EXPECT_TRUE(answers.empty()) << "not before the latency";
+    pdtest::runSeconds(e, 0.1);
+    EXPECT_EQ(answers, c.answers);
+    pdtest::runSeconds(e, 2);
+    EXPECT_EQ(answers, c.answers) << "one answer at most";
+    EXPECT_EQ(t->journal().count(), c.recorded);
+  }
+}
+
+TEST_F(SubmissionTest, AConfirmedScoreIsInTheJournalBeforeTheSuccessCallback) {
+  t->journal().open(MatchJournal::kInMemory);
+  ASSERT_TRUE(t->beginMatch());
+  t->setMatchLevel("level-2");
+  int64_t seenInCallback = -1;
+  t->submitScore(
+      800, [&] { seenInCallback = t->journal().count(); }, [](const std::string&) {});
+  pdtest::runSeconds(e, 0.6);
+  EXPECT_EQ(seenInCallback, 1);
+  auto recent = t->journal().recent(1);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0].score, 800);
+  EXPECT_EQ(recent[0].level, "level-2");
+  EXPECT_EQ(recent[0].seed, t->currentMatch().seed);
+  // The results display neither records it twice nor loses the rank.
+  t->displayResults(800);
+  EXPECT_EQ(t->journal().count(), 1);
+  EXPECT_EQ(t->lastResult()->standing.rank, 1);
+}
+
+TEST_F(SubmissionTest, AnUnwritableJournalGivesAFailureNeverASuccess) {
+  pdtest::TempDir dir;
+  const std::string corrupt = dir / "corrupt.sqlite";
+  std::ofstream(corrupt) << "this is no database, but somebody's data all the same";
+  const std::string locked = dir / "locked.sqlite";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(locked.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE x(a); BEGIN EXCLUSIVE; INSERT INTO x VALUES (1)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  std::ofstream(dir / "file") << "a file where a folder should be";
+
+  for (const std::string& path : {corrupt, locked, dir / "file/journal.sqlite"}) {
+    SCOPED_TRACE(path);
+    answers.clear();
+    e.log().clear();
+    t->journal().open(path);
+    submit(500);
+    pdtest::runSeconds(e, 0.6);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].rfind("failure: ", 0), 0u) << answers[0];
+    EXPECT_NE(answers[0].find(path), std::string::npos) << "the reason names the journal";
+    bool warned = false;
+    for (auto& l : e.log().entries()) warned |= l.level == LogLevel::Warning;
+    EXPECT_TRUE(warned);
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  std::ifstream in(corrupt);
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, "this is no database, but somebody's data all the same") << "nothing stored is lost";
+}
+
+TEST_F(SubmissionTest, CallbacksOfARemovedOwnerAreDroppedButTheScoreIsKept) {
+  t->journal().open(MatchJournal::kInMemory);
+  auto& owner = e.create("panel").add<PlatformSceneRouter>();
+  owner.persistent = false;
+  t->submitScore(
+      70, [&] { answers.push_back("success"); }, [](const std::string&) {}, &owner);
+  e.remove(owner.gameObject());
+  pdtest::runSeconds(e, 0.6);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(t->journal().count(), 1);
+}
+
+TEST_F(SubmissionTest, ResultsDisplayRecordsAnUnconfirmedScoreAndReturnShowsFreshResults) {
+  t->journal().open(MatchJournal::kInMemory);
+  t->setSubmitMode({SubmitMode::Answer::None, {}});
+  ASSERT_TRUE(t->beginMatch());
+  submit(300);
+  pdtest::runSeconds(e, 1);
+  t->displayResults(300);
+  EXPECT_EQ(t->journal().count(), 1) << "the results display submits the score";
+  EXPECT_EQ(t->screen(), PlatformScreen::Results);
+
+  t->setSubmitMode({});
+  ASSERT_TRUE(t->beginMatch());
+  submit(900);
+  pdtest::runSeconds(e, 0.6);
+  t->returnToPlatform();
+  EXPECT_EQ(t->screen(), PlatformScreen::Results);
+  EXPECT_EQ(t->lastResult()->standing.rank, 1);
+  EXPECT_EQ(t->lastResult()->standing.of, 2);
+  t->returnToPlatform();
+  EXPECT_EQ(t->screen(), PlatformScreen::Lobby) << "results are shown once";
+}
+
+}  // namespace
