@@ -110,6 +110,31 @@ class GameManager : public pd::Component {
   int GetRemainingMissionPegs() const { return totalOrangePegsInLevel - destroyedMissionPegs; }
   void UpdateBallsCount();
 
+  // --- shot resolution (game_manager_shots.cpp) ---------------------------------------------
+  /// Adds amount to the stock of balls and shows it.
+  void UpdateRemainingBalls(int amount);
+  /// Adds a peg to the touch chain (once) and fills the chain bar; the tenth earns a ball.
+  void UpdateArrayOfTouchedPegs(PegController* touchedPeg);
+  /// Clears the touch chain of the previous shot; called when the player fires.
+  void ClearPreviousRoundHistory();
+  /// Counts orange pegs hit and checks for the win.
+  void RegisterDestroyedMissionPeg(int amount);
+  /// Removes every hit peg still on the board, 0.1 s apart.
+  void DestroyHitPegs();
+  /// Announces the round score half a second later and starts the next round at 0.
+  void ResetRoundData();
+  pd::Task DisplayRoundScoreCo(float _score);
+
+  // --- end of match and messages ----------------------------------------------------------
+  void CheckForWinCondition();
+  void Gameover();
+  /// Shows feedback item feedbackID for 3 s; dropped while that item is on screen.
+  void DisplayFeedback(int feedbackID);
+  pd::Task HideFeedbackCo(int feedbackID);
+  pd::Task CloseFeedbackCo(int powerupID);
+  /// Shows a free text on the banner; dropped while the banner is on screen.
+  void DisplayDynamicFeedback(const std::string& _text);
+
   /// Index of the level template for a platform value v in [0, 1) and count templates;
   /// a value of 1 or more is clamped to the last template.
   static int LevelIndexFor(float v, int count);

@@ -1,0 +1,22 @@
+#include "boosters/boosters_controller.h"
+
+#include "audio/sfx_player.h"
+
+namespace pegdrop {
+
+void BoostersController::onCreate() {
+  instance = this;
+  boosterbarFullFillCounter = 0;
+}
+
+void BoostersController::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void BoostersController::ReleaseNewBooster() {
+  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(17, 1.f, 1.f);
+  ++boosterbarFullFillCounter;
+  // The bar's buttons, and so what a release shows, come with the booster bar itself.
+}
+
+}  // namespace pegdrop

@@ -1,0 +1,20 @@
+#include "physics/match_services.h"
+
+#include "audio/settings_panel_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/tournament/tournament.h"
+
+namespace pegdrop {
+
+void Pulse(pd::Engine& e, pd::ImpactStrength strength) {
+  if (SettingsPanelController::isHapticFeedbackEnabled != 1) return;
+  if (pd::Haptics* h = e.service<pd::Haptics>()) h->impact(strength);
+}
+
+float PlatformRandomValue(pd::Engine& e) {
+  if (pd::Tournament* t = e.service<pd::Tournament>()) return t->randomValue();
+  e.log().warning("No tournament platform: its random value reads 0");
+  return 0.f;
+}
+
+}  // namespace pegdrop

@@ -1,0 +1,18 @@
+#pragma once
+// The outside services a shot talks to, reached the same way from every piece of the board.
+#include "platform/haptics/haptics.h"
+
+namespace pd {
+class Engine;
+}
+
+namespace pegdrop {
+
+/// One impact pulse of the haptics service, only while the player has vibration switched on.
+void Pulse(pd::Engine& e, pd::ImpactStrength strength);
+
+/// The next value of the tournament platform's per-match sequence, in [0, 1).
+/// Without a platform (a bare test scene) the value is 0 and a warning is logged.
+float PlatformRandomValue(pd::Engine& e);
+
+}  // namespace pegdrop

@@ -1,0 +1,120 @@
+#include "physics/peg_controller.h"
+
+#include <algorithm>
+
+#include "audio/sfx_player.h"
+#include "boosters/boosters_controller.h"
+#include "match/game_manager.h"
+#include "physics/match_services.h"
+#include "platform/engine/engine.h"
+#include "ui/orvel_particle_manager.h"
+
+namespace pegdrop {
+
+namespace {
+void PlaySound(int id, float volume) {
+  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(id, 1.f, volume);
+}
+}  // namespace
+
+int PegController::HitSoundFor(PegTypes t, int chainCount) {
+  switch (t) {
+    case PegTypes::Normal:
+      return kNormalBaseSound + std::clamp(chainCount, 0, kNormalChainSteps);
+    case PegTypes::Orange:
+      return 62;
+    case PegTypes::BonusBooster:
+      return 33;
+    case PegTypes::Special:
+      return 14;
+    case PegTypes::SolidWood:
+      return 63;
+    case PegTypes::SolidIron:
+      return 64;
+  }
+  return -1;
+}
+
+void PegController::onCreate() {
+  method("Die", [this] { Die(); });
+  playedHitSfx = false;
+  showsHit_ = false;
+}
+
+void PegController::ShowHitImage() {
+  showsHit_ = true;
+}
+
+void PegController::PlayHitSound() {
+  if (playedHitSfx) return;
+  float volume = 1.f;
+  int chain = 0;
+  if (!IsSolid(pegType)) {
+    playedHitSfx = true;
+    if (pegType == PegTypes::Normal) {
+      if (GameManager::instance) chain = int(GameManager::instance->touchedPegsBySingleBall.size());
+      volume = kNormalVolume;
+    }
+  }
+  PlaySound(HitSoundFor(pegType, chain), volume);
+}
+
+void PegController::MarkPegAsHit() {
+  PlayHitSound();
+  if (IsSolid(pegType)) {
+    Pulse(engine(), pd::ImpactStrength::Light);
+    return;
+  }
+  if (isHit) return;
+  isHit = true;
+  GameManager* gm = GameManager::instance;
+  if (pegType == PegTypes::Orange) {
+    if (gm) gm->RegisterDestroyedMissionPeg(1);
+    Pulse(engine(), pd::ImpactStrength::Medium);
+  }
+  if (pegType == PegTypes::Normal) Pulse(engine(), pd::ImpactStrength::Medium);
+  if (gm) gm->UpdateArrayOfTouchedPegs(this);
+  ShowHitImage();
+  invoke("Die", destroyDelay);
+  if (!gm) return;
+
+  const int kindScore = gm->GetPegScoreByType(int(pegType));
+  const float hitScore =
+      (gm->GetCumulativeScore() + float(kindScore)) * float(GameManager::currentScoreMultiplier);
+  if (OrvelParticleManager::instance)
+    OrvelParticleManager::instance->CreateScoreGfx(
+        hitScore, gameObject().position() + pd::Vec2{0, -kPopupDrop}, 0, false);
+  gm->AddScore(hitScore);
+  gm->UpdateTotalDestroyedPegs(1);
+  if (pegType == PegTypes::BonusBooster) {
+    if (BoostersController::instance) BoostersController::instance->ReleaseNewBooster();
+    gm->AddBonusScore(float(kindScore));
+    Pulse(engine(), pd::ImpactStrength::Medium);
+  }
+  if (pegType == PegTypes::Special) {
+    gm->AddBonusScore(float(kindScore));
+    Pulse(engine(), pd::ImpactStrength::Heavy);
+  }
+}
+
+void PegController::DieDelayed(float delay) {
+  invoke("Die", delay);
+}
+
+void PegController::Die() {
+  if (gameObject().pendingRemoval()) return;
+  if (OrvelParticleManager::instance)
+    OrvelParticleManager::instance->CreateParticle(0, gameObject().position(), 0, false, nullptr, false);
+  PlaySound(kRemovalSound, kRemovalVolume);
+  engine().remove(gameObject());
+}
+
+void PegController::RunIntroAnimation(float delay) {
+  startRoutine(RunIntroAnimationDelayedCo(delay));
+}
+
+pd::Task PegController::RunIntroAnimationDelayedCo(float delay) {
+  co_await pd::waitSeconds(delay);
+}
+
+}  // namespace pegdrop

@@ -1,0 +1,52 @@
+#pragma once
+// One target of the board. The four scoring kinds light up, score and are removed on their
+// first hit; the solid kinds only sound and vibrate, on every hit, and stay.
+#include "physics/peg_types.h"
+#include "platform/engine/component.h"
+
+namespace pegdrop {
+
+class PegController : public pd::Component {
+ public:
+  static constexpr float kRemovalVolume = 0.5f;
+  static constexpr int kRemovalSound = 58;
+  static constexpr int kNormalBaseSound = 65;
+  static constexpr int kNormalChainSteps = 14;  // 65 .. 79
+  static constexpr float kNormalVolume = 0.4f;
+  /// Where a hit's score pop-up floats from, relative to the peg.
+  static constexpr float kPopupDrop = 0.2f;
+
+  PegTypes pegType = PegTypes::Normal;
+  bool isHit = false;
+  /// Skipped by the blast; nothing in the game sets it.
+  bool isAboutToDestroy = false;
+  /// Seconds of game time from the first hit to the peg's own removal.
+  float destroyDelay = 3.5f;
+
+  void onCreate() override;
+
+  /// A ball (or the blast) touched the peg.
+  void MarkPegAsHit();
+  void ApplyBlast() { MarkPegAsHit(); }
+  void PlayHitSound();
+  /// Removes the peg after delay seconds of game time.
+  void DieDelayed(float delay);
+  /// Bursts and removes the peg; a second call (both removals due together) does nothing.
+  void Die();
+  void RunIntroAnimation(float delay);
+  pd::Task RunIntroAnimationDelayedCo(float delay);
+
+  static bool IsSolid(PegTypes t) { return t == PegTypes::SolidWood || t == PegTypes::SolidIron; }
+  /// The hit sound of a kind; a normal peg climbs with the pegs already in the touch chain.
+  static int HitSoundFor(PegTypes t, int chainCount);
+
+  /// Called when the peg shows its hit look (the presentation hooks in here).
+  bool showsHitImage() const { return showsHit_; }
+
+ private:
+  void ShowHitImage();
+  bool playedHitSfx = false;
+  bool showsHit_ = false;
+};
+
+}  // namespace pegdrop
