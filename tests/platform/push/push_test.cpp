@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/frames.h"
+#include "common/temp_dir.h"
+#include "platform/engine/engine.h"
+#include "platform/push/push.h"
+
+using namespace pd;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string describe(const PushMessage& m) {
+  std::string s;
+  if (m.notification) {
+    s += "title=" + m.notification->title + " body=" + m.notification->body;
+    if (m.notification->channelId) s += " channel=" + *m.notification->channelId;
+  }
+  if (!m.from.empty()) s += " from=" + m.from;
+  if (m.link) s += " link=" + *m.link;
+  for (auto& [k, v] : m.data) s += " " + k + ":" + v;
+  return s;
+}
+
+TEST(PushMessage, ParsesEveryFieldAndKeepsTheOrderOfData) {
+  auto m = parsePushMessage(
+      R"({"notification": {"title": "Hi", "body": "There", "android": {"channel_id": "news"}},
+          "from": "sender-id", "link": "https://example.org/x", "data": {"z": "1", "a": "2"}})");
+  ASSERT_TRUE(std::holds_alternative<PushMessage>(m)) << std::get<std::string>(m);
+  EXPECT_EQ(describe(std::get<PushMessage>(m)),
+            "title=Hi body=There channel=news from=sender-id link=https://example.org/x z:1 a:2");
+  auto empty = parsePushMessage("{}");
+  ASSERT_TRUE(std::holds_alternative<PushMessage>(empty));
+  EXPECT_FALSE(std::get<PushMessage>(empty).notification);
+}
+
+TEST(PushMessage, RefusesMalformedMessagesWithTheProblem) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {R"({"title": )", "not valid JSON"},
+      {R"(["a"])", "must be a JSON object"},
+      {R"({"notification": "Hi"})", "\"notification\" must be an object"},
+      {R"({"notification": {"title": 3}})", "\"notification.title\" must be a text"},
+      {R"({"data": {"a": "1", "b": 2}})", "\"data.b\" must be a text"},
+      {R"({"link": ["x"]})", "\"link\" must be a text"},
+  };
+  for (const Case& c : cases) {
+    auto m = parsePushMessage(c.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(m)) << c.text;
+    EXPECT_NE(std::get<std::string>(m).find(c.problem), std::string::npos) << std::get<std::string>(m);
+  }
+}
+
+struct PushTest : ::testing::Test {
+  Engine e;
+  std::vector<std::string> seen;
+  PushService& make(PushService::Config c = {}) {
+    return e.provide(std::make_unique<PushService>(e, std::move(c)));
+  }
+};
+
+TEST_F(PushTest, TheDependencyCheckIsAnsweredOnALaterFrame) {
+  for (bool available : {true, false}) {
+    PushService::Config c;
+    if (!available) c.dependencies = {false, "MissingServices"};
+    auto& p = make(c);
+    std::string status;
+    p.checkDependencies(
+        [&](const PushDependencyStatus& s) { status = (s.available ? "yes " : "no ") + s.status; });
+    EXPECT_EQ(status, "") << "never answered at once";
+    pdtest::runFrames(e, 1);
+    EXPECT_EQ(status, available ? "yes Available" : "no MissingServices");
+  }
+}
+
+TEST_F(PushTest, RequestsEndAsConfigured) {
+  struct Case {
+    PushRequestStatus outcome;
+    size_t errors;
+  } cases[] = {
+      {PushRequestStatus::Completed, 0}, {PushRequestStatus::Canceled, 0}, {PushRequestStatus::Faulted, 2}};
+  for (const Case& c : cases) {
+    PushService::Config config;
+    config.requests = c.outcome;
+    auto& p = make(config);
+    std::vector<PushRequestResult> results;
+    p.subscribe("TournamentPlayers", [&](const PushRequestResult& r) { results.push_back(r); });
+    p.requestPermission([&](const PushRequestResult& r) { results.push_back(r); });
+    EXPECT_TRUE(results.empty());
+    pdtest::runFrames(e, 1);
+    ASSERT_EQ(results.size(), 2u);
+    for (auto& r : results) {
+      EXPECT_EQ(r.status, c.outcome);
+      auto flat = flattenErrors(r.errors);
+      ASSERT_EQ(flat.size(), c.errors);
+      if (c.errors) {
+        EXPECT_EQ(flat[0].code, "RequestRefused") << "the service's own kind has a code";
+        EXPECT_EQ(flat[1].code, "") << "a system error has none";
+      }
+    }
+    EXPECT_EQ(p.topics().count("TournamentPlayers"), c.outcome == PushRequestStatus::Completed ? 1u : 0u);
+  }
+}
+
+TEST_F(PushTest, MessagesWaitForAHandlerAndStopWhenItIsRemoved) {
+  auto& p = make();
+  ASSERT_EQ(p.runCommand({"message", R"({"data": {"n": "1"}})"}), "");
+  EXPECT_NE(p.runCommand({"message", R"({"data": {"n": 2}})"}), "") << "refused, not half delivered";
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(p.queuedMessages(), 1u);
+  auto id = p.addMessageHandler([&](const PushMessage& m) { seen.push_back(describe(m)); });
+  p.deliverText(R"({"data": {"n": "3"}})");
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{" n:1", " n:3"}));
+  p.removeHandler(id);
+  p.deliverText("{}");
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(PushTest, ALateTokenHandlerLearnsTheStartTokenThenNewOnes) {
+  PushService::Config config;
+  config.tokenSeed = 3;
+  auto& p = make(config);
+  const std::string start = p.token();
+  EXPECT_FALSE(start.empty());
+  pdtest::runFrames(e, 2);
+  p.addTokenHandler([&](const std::string& t) { seen.push_back(t); });
+  pdtest::runFrames(e, 1);
+  ASSERT_EQ(p.runCommand({"token", "fresh"}), "");
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{start, "fresh"}));
+}
+
+TEST_F(PushTest, InboxFilesAreDeliveredOnceAndMalformedOnesMovedAside) {
+  pdtest::TempDir dir;
+  const fs::path inbox = dir.path() / "inbox";
+  fs::create_directories(inbox);
+  std::ofstream(inbox / "b.json") << R"({"from": "second"})";
+  std::ofstream(inbox / "a.json") << R"({"from": "first"})";
+  std::ofstream(inbox / "bad.json") << R"({"from": )";
+  std::ofstream(inbox / "note.txt") << "not a message";
+  PushService::Config config;
+  config.inbox = inbox.string();
+  auto& p = make(config);
+  pdtest::runFrames(e, 1);
+  EXPECT_TRUE(fs::exists(inbox / "a.json")) << "files wait until somebody listens";
+  p.addMessageHandler([&](const PushMessage& m) { seen.push_back(describe(m)); });
+  pdtest::runSeconds(e, 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{" from=first", " from=second"}));
+  EXPECT_FALSE(fs::exists(inbox / "a.json"));
+  EXPECT_FALSE(fs::exists(inbox / "bad.json"));
+  EXPECT_TRUE(fs::exists(inbox / "rejected" / "bad.json"));
+  EXPECT_TRUE(fs::exists(inbox / "note.txt"));
+  ASSERT_EQ(e.log().entries().size(), 1u);
+  EXPECT_NE(e.log().entries()[0].text.find("bad.json"), std::string::npos) << "the warning names the file";
+}
+
+}  // namespace
