@@ -6,6 +6,8 @@
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <system_error>
 
 #include "platform/audio/synth.h"
 #include "platform/engine/log.h"
@@ -480,6 +482,15 @@ ClipRef matchTheme() {
 }  // namespace
 
 SoundBank::SoundBank() : sfx_(kSfxCount) {
+  // The music is most of the work: each track is made on a thread of its own meanwhile.
+  auto later = [](ClipRef (*make)()) {
+    try {
+      return std::async(std::launch::async, make);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, make);
+    }
+  };
+  auto menu = later(menuTheme), match = later(matchTheme);
   const std::pair<int, std::function<ClipRef()>> designed[] = {
       {1, click},        {4, close},         {7, groundMiss}, {8, fever},           {9, blast},
       {13, shotScore},   {14, specialHit},   {16, winJingle}, {17, boosterRelease}, {18, extraTime},
@@ -490,7 +501,7 @@ SoundBank::SoundBank() : sfx_(kSfxCount) {
   };
   for (const auto& [id, make] : designed) sfx_[id] = make();
   for (int i = 0; i < 15; ++i) sfx_[65 + i] = chime(i);
-  music_ = {menuTheme(), matchTheme()};
+  music_ = {menu.get(), match.get()};
   taunts_ = {taunt(0), taunt(1), taunt(2)};
 }
 

@@ -63,33 +63,98 @@ double midi(double note) {
   return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
 }
 
-void add(Buffer& b, const Tone& t) {
+namespace {
+
+/// The sample loop of a tone, specialised on its wave and on whether its pitch moves.
+/// Two passes (body, then release) keep the inner loops free of envelope branches.
+template <Wave W, bool Moving>
+void renderTone(Buffer& b, const Tone& t, int64_t first, int64_t count, int64_t body, int64_t rel,
+                int64_t att) {
   const float* table = sineTable().data();
+  float* out = b.s.data();
+  const int64_t n = int64_t(b.s.size());
+  int64_t j = b.wrap ? first % n : first;
+  double step = phaseStep(t.freq);
+  const uint32_t fixedStep = uint32_t(int64_t(step));
+  const double glide = t.freqEnd > 0 ? std::pow(t.freqEnd / t.freq, 1.0 / double(body)) : 1.0;
+  const float fall = t.decay > 0 ? float(std::exp(-1.0 / (t.decay * kAudioRate))) : 1.f;
+  const uint32_t vibStep = uint32_t(int64_t(phaseStep(t.vibratoHz)));
+  uint32_t phase = 0, vib = 0;
+  auto advance = [&](bool inBody) {
+    if constexpr (Moving) {
+      double s = step;
+      if (t.vibratoDepth > 0) s *= 1.0 + t.vibratoDepth * tableSine(table, vib);
+      phase += uint32_t(int64_t(s));
+      vib += vibStep;
+      if (inBody) step *= glide;
+    } else {
+      (void)inBody;
+      phase += fixedStep;
+    }
+  };
+  // Body: attack ramp, then the decay.
+  float env = t.amp, rise = 0.f, g = 0.f;
+  const float riseStep = 1.f / float(att);
+  const int64_t bodyEnd = std::min(body, count);
+  int64_t i = 0;
+  for (; i < bodyEnd; ++i) {
+    g = env * rise;
+    out[j] += g * wave(W, table, phase);
+    rise = std::min(1.f, rise + riseStep);
+    env *= fall;
+    if (++j == n) {
+      if (!b.wrap) return;
+      j = 0;
+    }
+    advance(true);
+    // A decayed tone is inaudible long before its nominal end.
+    if ((i & 255) == 255 && t.decay > 0 && i > att && env < 1e-4f * t.amp) return;
+  }
+  // Release: a straight fall from the level the body reached.
+  const float drop = g / float(std::max<int64_t>(rel, 1));
+  for (; i < count; ++i) {
+    g = std::max(0.f, g - drop);
+    out[j] += g * wave(W, table, phase);
+    if (++j == n) {
+      if (!b.wrap) return;
+      j = 0;
+    }
+    advance(false);
+  }
+}
+
+template <Wave W>
+void renderTone(Buffer& b, const Tone& t, int64_t first, int64_t count, int64_t body, int64_t rel,
+                int64_t att) {
+  if (t.freqEnd > 0 || t.vibratoDepth > 0)
+    renderTone<W, true>(b, t, first, count, body, rel, att);
+  else
+    renderTone<W, false>(b, t, first, count, body, rel, att);
+}
+
+}  // namespace
+
+void add(Buffer& b, const Tone& t) {
   const int64_t first = int64_t(t.start * kAudioRate);
   const int64_t body = std::max<int64_t>(1, int64_t(t.length * kAudioRate));
   const int64_t rel = int64_t(t.release * kAudioRate);
   const int64_t att = std::max<int64_t>(1, int64_t(t.attack * kAudioRate));
-  double step = phaseStep(t.freq);
-  const double glide = t.freqEnd > 0 ? std::pow(t.freqEnd / t.freq, 1.0 / double(body)) : 1.0;
-  const float fall = t.decay > 0 ? float(std::exp(-1.0 / (t.decay * kAudioRate))) : 1.f;
-  const double vibStep = phaseStep(t.vibratoHz);
-  uint32_t phase = 0, vib = 0;
-  float env = 1.f, level = 0.f;
-  for (int64_t i = 0; i < body + rel; ++i) {
-    float g = env * (i < att ? float(i) / float(att) : 1.f);
-    if (i < body)
-      level = g;
-    else
-      g = level * (1.f - float(i - body) / float(std::max<int64_t>(rel, 1)));
-    put(b, first + i, t.amp * g * wave(t.wave, table, phase));
-    double s = step;
-    if (t.vibratoDepth > 0) s *= 1.0 + t.vibratoDepth * tableSine(table, vib);
-    phase += uint32_t(int64_t(s));
-    vib += uint32_t(int64_t(vibStep));
-    if (i < body) {
-      env *= fall;
-      step *= glide;
-    }
+  int64_t count = body + rel;
+  if (!b.wrap) count = std::min<int64_t>(count, int64_t(b.s.size()) - first);
+  if (count <= 0) return;
+  switch (t.wave) {
+    case Wave::Sine:
+      renderTone<Wave::Sine>(b, t, first, count, body, rel, att);
+      break;
+    case Wave::Triangle:
+      renderTone<Wave::Triangle>(b, t, first, count, body, rel, att);
+      break;
+    case Wave::Square:
+      renderTone<Wave::Square>(b, t, first, count, body, rel, att);
+      break;
+    case Wave::Saw:
+      renderTone<Wave::Saw>(b, t, first, count, body, rel, att);
+      break;
   }
 }
 

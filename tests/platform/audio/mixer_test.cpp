@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "common/frames.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/mixer.h"
+#include "platform/engine/engine.h"
+
+using namespace pd;
+
+namespace {
+
+/// A rising line: the step between output samples shows the playback speed.
+ClipRef ramp(int frames, float slope = 1e-4f) {
+  std::vector<float> s(frames);
+  for (int i = 0; i < frames; ++i) s[i] = slope * float(i);
+  return makeClip("ramp", std::move(s));
+}
+
+ClipRef constant(int frames, float value = 0.5f) {
+  return makeClip("dc", std::vector<float>(frames, value));
+}
+
+struct ManualMixer : ::testing::Test {
+  Engine e;
+  Mixer& mixer = [this]() -> Mixer& {
+    Mixer& m = e.provide(std::make_unique<Mixer>(e, AudioOutput::Manual));
+    e.addSystem(&m);
+    return m;
+  }();
+  AudioSource& source = e.create("speaker").add<AudioSource>();
+
+  std::vector<float> render(int frames) {
+    std::vector<float> out(size_t(frames) * Mixer::kChannels);
+    mixer.render(out.data(), frames);
+    return out;
+  }
+};
+
+TEST(AudioSourceTiming, IsPlayingFollowsTheClipLengthInRealTime) {
+  struct Case {
+    float pitch, timeScale;
+    int framesPlaying;  // frames of 1/60 s after the start frame during which it still sounds
+  } cases[] = {
+      {1, 1, 5},  // 0.1 s clip: gone in the 6th frame
+      {2, 1, 2},  // twice as fast
+      {0.5f, 1, 11},
+      {1, 0.1f, 5},  // the time scale does not slow sound
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    AudioSource& s = e.create("speaker").add<AudioSource>();
+    s.setPitch(c.pitch);
+    e.time().setTimeScale(c.timeScale);
+    e.frame({}, pdtest::kFrame);
+    s.playOneShot(constant(kAudioRate / 10));
+    pdtest::runFrames(e, c.framesPlaying);
+    EXPECT_TRUE(s.isPlaying()) << "pitch " << c.pitch << " scale " << c.timeScale;
+    pdtest::runFrames(e, 1);
+    EXPECT_FALSE(s.isPlaying()) << "pitch " << c.pitch << " scale " << c.timeScale;
+  }
+}
+
+TEST(AudioSourceTiming, LoopingTrackPlaysUntilStoppedAndOneShotsOverlapIt) {
+  Engine e;
+  AudioSource& s = e.create("speaker").add<AudioSource>();
+  s.setClip(constant(kAudioRate / 20));
+  s.setLoop(true);
+  s.play();
+  s.playOneShot(constant(kAudioRate / 20));
+  s.playOneShot(constant(kAudioRate / 20));
+  EXPECT_EQ(s.voiceCount(), 3);
+  pdtest::runSeconds(e, 1.0);
+  EXPECT_EQ(s.voiceCount(), 1);
+  s.stop();
+  EXPECT_FALSE(s.isPlaying());
+  // An inactive source is silent.
+  s.play();
+  s.gameObject().setActive(false);
+  EXPECT_FALSE(s.isPlaying());
+  s.play();
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(ManualMixer, PitchChangeBendsASoundingClip) {
+  source.playOneShot(ramp(kAudioRate));
+  auto a = render(64);
+  EXPECT_NEAR(a[2 * 10] - a[2 * 9], 1e-4f, 1e-6f);
+  EXPECT_FLOAT_EQ(a[2 * 10], a[2 * 10 + 1]);  // mono on both channels
+  source.setPitch(2);
+  auto b = render(64);
+  EXPECT_NEAR(b[0], 64e-4f, 1e-6f);  // goes on from where it was
+  EXPECT_NEAR(b[2 * 11] - b[2 * 10], 2e-4f, 1e-6f);
+  source.setPitch(0.5f);
+  auto c = render(64);
+  EXPECT_NEAR(c[2 * 11] - c[2 * 10], 0.5e-4f, 1e-6f);  // between samples: interpolated
+}
+
+TEST_F(ManualMixer, VolumeAndMuteReachSoundingClipsWithoutAJump) {
+  source.setVolume(0.5f);
+  source.playOneShot(constant(kAudioRate), 0.8f);
+  source.playOneShot(constant(kAudioRate), 0.2f);
+  auto a = render(32);
+  EXPECT_NEAR(a[10], 0.5f * 0.5f * (0.8f + 0.2f), 1e-6f);
+  source.setVolume(0.25f);
+  auto ramped = render(32);
+  EXPECT_GT(ramped[0], ramped[2 * 31]);  // the change ramps over one block
+  auto b = render(32);
+  EXPECT_NEAR(b[10], 0.25f * 0.5f, 1e-6f);
+  source.setMute(true);
+  render(32);
+  auto muted = render(32);
+  EXPECT_EQ(muted[10], 0.f);
+  EXPECT_EQ(mixer.renderingVoices(), 2);  // muted sounds go on, silently
+  source.stop();
+  render(1);
+  EXPECT_EQ(mixer.renderingVoices(), 0);
+}
+
+TEST_F(ManualMixer, LoopWrapsWithoutAGapAndTheMixIsClamped) {
+  source.setClip(ramp(100, 0.01f));
+  source.setLoop(true);
+  source.play();
+  auto out = render(250);
+  EXPECT_NEAR(out[2 * 99], 0.99f, 1e-6f);
+  EXPECT_NEAR(out[2 * 100], 0.f, 1e-6f);
+  EXPECT_NEAR(out[2 * 205], 0.05f, 1e-6f);
+  for (int i = 0; i < 4; ++i) source.playOneShot(constant(100, 0.9f));
+  auto loud = render(10);
+  EXPECT_EQ(loud[0], 1.f);
+}
+
+TEST_F(ManualMixer, RemovedSourceFreesItsVoices) {
+  source.playOneShot(constant(kAudioRate));
+  render(1);
+  EXPECT_EQ(mixer.renderingVoices(), 1);
+  e.remove(source.gameObject());
+  e.frame({}, pdtest::kFrame);
+  render(1);
+  EXPECT_EQ(mixer.renderingVoices(), 0);
+}
+
+TEST(NullOutput, MixesAndDropsAsRealTimePasses) {
+  Engine e;
+  AudioSource& s = e.create("speaker").add<AudioSource>();
+  Mixer* m = e.service<Mixer>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->output(), AudioOutput::Null);
+  for (int i = 0; i < 200; ++i) {  // far more commands than one frame needs: the queue keeps up
+    s.setPitch(1.f + 0.001f * float(i % 7));
+    s.playOneShot(constant(kAudioRate / 100));
+    e.frame({}, pdtest::kFrame);
+  }
+  EXPECT_EQ(m->droppedCommands(), 0u);
+  EXPECT_EQ(m->renderingVoices(), 0);
+  EXPECT_FALSE(s.isPlaying());
+}
+
+}  // namespace
