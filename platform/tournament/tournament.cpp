@@ -62,6 +62,7 @@ bool Tournament::raise(PlatformEvent e) {
   } else {
     engine_.trace().event("platform", {{"op", platformEventName(e)}});
   }
+  if (e == PlatformEvent::PlatformExits) launched_ = false;
   r->raise(e, match_);
   return true;
 }
