@@ -3,8 +3,19 @@
 // first hit; the solid kinds only sound and vibrate, on every hit, and stay.
 #include "physics/peg_types.h"
 #include "platform/engine/component.h"
+#include "platform/render/sprite.h"
+
+namespace pd {
+class Animator;
+}
 
 namespace pegdrop {
+
+/// A picture of a peg: the shape and its colour.
+struct PegLook {
+  pd::Sprite sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
+  pd::Color color;
+};
 
 class PegController : public pd::Component {
  public:
@@ -17,11 +28,17 @@ class PegController : public pd::Component {
   static constexpr float kPopupDrop = 0.2f;
 
   PegTypes pegType = PegTypes::Normal;
+  PegLook normalImage;
+  PegLook hitImage;
   bool isHit = false;
   /// Skipped by the blast; nothing in the game sets it.
   bool isAboutToDestroy = false;
   /// Seconds of game time from the first hit to the peg's own removal.
   float destroyDelay = 3.5f;
+  /// The renderer that shows normalImage or hitImage.
+  pd::SpriteRenderer* myShape = nullptr;
+  /// A soft halo shown while the peg is lit; optional.
+  pd::SpriteRenderer* hitGlow = nullptr;
 
   void onCreate() override;
 
@@ -40,13 +57,13 @@ class PegController : public pd::Component {
   /// The hit sound of a kind; a normal peg climbs with the pegs already in the touch chain.
   static int HitSoundFor(PegTypes t, int chainCount);
 
-  /// Called when the peg shows its hit look (the presentation hooks in here).
-  bool showsHitImage() const { return showsHit_; }
-
  private:
-  void ShowHitImage();
+  void Show(const PegLook& look);
+  /// A solid peg lights up for a moment on every hit.
+  pd::Task FlashCo();
+  pd::Animator* myAnimator = nullptr;
+  pd::RoutineHandle flash_;
   bool playedHitSfx = false;
-  bool showsHit_ = false;
 };
 
 }  // namespace pegdrop
