@@ -38,8 +38,7 @@ void SfxPlayer::PlaySfx(int sfxID, float newPitch, float _volume) {
   pd::AudioSource* second = EffectSource(1);
   const int chosen = (first && first->isPlaying() && second) || !first ? 1 : 0;
   pd::AudioSource* source = chosen == 0 ? first : second;
-  if (!source) return;
-  source->playOneShot(availableSfx[sfxID], scale);
+  if (!source || !source->playOneShot(availableSfx[sfxID], scale)) return;
   engine().trace().event("sfx",
                          {{"id", sfxID}, {"pitch", source->pitch()}, {"volume", scale}, {"source", chosen}});
 }

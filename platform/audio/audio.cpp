@@ -55,17 +55,17 @@ class SdlAudioDevice {
 }  // namespace
 
 void installAudio(Engine& engine, const AudioSettings& settings) {
-  Mixer& mixer = engine.provide(std::make_unique<Mixer>(engine, AudioOutput::Null));
-  engine.addSystem(&mixer);
-  if (settings.useDevice) {
+  // A source made before this already brought a null-output mixer: keep it, its sources use it.
+  Mixer& mixer = Mixer::of(engine);
+  if (settings.useDevice && mixer.output() != AudioOutput::Device) {
     if (auto device = SdlAudioDevice::open(mixer, engine.log())) {
       mixer.setOutput(AudioOutput::Device);
       engine.provide(std::move(device));
     }
   }
-  auto bank = std::make_unique<SoundBank>();
+  SoundBank* bank = engine.service<SoundBank>();
+  if (!bank) bank = &engine.provide(std::make_unique<SoundBank>());
   if (!settings.soundsDir.empty()) bank->loadOverrides(settings.soundsDir, engine.log());
-  engine.provide(std::move(bank));
 }
 
 const SoundBank& soundBank(Engine& engine) {

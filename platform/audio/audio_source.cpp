@@ -115,8 +115,8 @@ void AudioSource::play() {
   voices_.push_back(std::move(v));
 }
 
-void AudioSource::playOneShot(const ClipRef& clip, float volumeScale) {
-  if (!isActiveAndEnabled() || !audible(clip)) return;
+bool AudioSource::playOneShot(const ClipRef& clip, float volumeScale) {
+  if (!isActiveAndEnabled() || !audible(clip)) return false;
   ensureMixer();
   volumeScale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
   Voice v{nextVoiceId++, clip, 0.0, volumeScale, false, false};
@@ -133,6 +133,7 @@ void AudioSource::playOneShot(const ClipRef& clip, float volumeScale) {
     mixer_->send(c);
   }
   voices_.push_back(std::move(v));
+  return true;
 }
 
 void AudioSource::stop() {

@@ -41,7 +41,8 @@ class AudioSource : public Component {
 
   // --- one-shots ----------------------------------------------------------------------------
   /// Starts c once, overlapping whatever plays; volumeScale (0..1) times the source's volume.
-  void playOneShot(const ClipRef& c, float volumeScale = 1.f);
+  /// False when nothing starts (an empty clip, or the source is inactive).
+  bool playOneShot(const ClipRef& c, float volumeScale = 1.f);
 
   /// Anything still sounding (track or one-shot), following the clips' lengths in real time.
   bool isPlaying() const { return !voices_.empty(); }

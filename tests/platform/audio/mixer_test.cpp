@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/frames.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/engine.h"
@@ -156,6 +157,18 @@ TEST(NullOutput, MixesAndDropsAsRealTimePasses) {
   EXPECT_EQ(m->droppedCommands(), 0u);
   EXPECT_EQ(m->renderingVoices(), 0);
   EXPECT_FALSE(s.isPlaying());
+}
+
+TEST(NullOutput, InstallingAfterTheFirstSourceKeepsItsMixer) {
+  Engine e;
+  AudioSource& s = e.create("speaker").add<AudioSource>();
+  Mixer* first = e.service<Mixer>();
+  installAudio(e, {});
+  EXPECT_EQ(e.service<Mixer>(), first);
+  s.playOneShot(constant(kAudioRate / 60));
+  pdtest::runFrames(e, 2);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(first->renderingVoices(), 0);
 }
 
 }  // namespace
