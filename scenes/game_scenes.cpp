@@ -5,9 +5,10 @@
 
 namespace pegdrop {
 
-void registerGameScenes(pd::Engine& engine, const pd::Options&) {
+std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options&) {
   // A placeholder boot scene until the match flow lands.
   engine.registerScene("Init", [](pd::Engine& e) { e.create("Boot"); e.log().info("<b>LOADED INIT BOOTSTRAP!</b>"); });
+  return std::nullopt;
 }
 
 }  // namespace pegdrop

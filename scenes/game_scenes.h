@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Registers every scene of the game on the engine.
 namespace pd {
 class Engine;
@@ -6,5 +7,6 @@ struct Options;
 }  // namespace pd
 
 namespace pegdrop {
-void registerGameScenes(pd::Engine& engine, const pd::Options& options);
+/// Returns an exit code when the game cannot start (a broken --level file).
+std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& options);
 }

@@ -31,7 +31,7 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
   installSubsystems(engine, o);
-  if (setup) setup(engine, o);
+  if (setup) return setup(engine, o);
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // Starting the game: options, the engine and its subsystems, then the frame loop
 // (in a window, or headless with a fixed frame step).
 #include <functional>
+#include <optional>
 
 #include "platform/host/options.h"
 
@@ -10,7 +11,8 @@ namespace pd {
 class Engine;
 
 /// Registers the game's scenes (and anything else the game adds) on a ready engine.
-using GameSetup = std::function<void(Engine&, const Options&)>;
+/// Returns an exit code when the game cannot start.
+using GameSetup = std::function<std::optional<int>(Engine&, const Options&)>;
 
 /// The whole program: returns the process exit code.
 int runGame(int argc, char** argv, const GameSetup& setup);

@@ -1,0 +1,186 @@
+#include "match/game_manager.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "audio/orvel_audio_manager.h"
+#include "match/level_controller.h"
+#include "physics/peg_controller.h"
+#include "physics/match_services.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/widgets.h"
+
+namespace pegdrop {
+
+std::string formatN0(double value) {
+  long long n = std::llround(value);
+  bool negative = n < 0;
+  std::string digits = std::to_string(negative ? -n : n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
+}
+
+namespace {
+void hide(pd::GameObject* o) {
+  if (o) o->setActive(false);
+}
+void show(pd::GameObject* o) {
+  if (o) o->setActive(true);
+}
+}  // namespace
+
+// The reset of every match: runs once per load of the game scene.
+void GameManager::onCreate() {
+  instance = this;
+  engine().time().setTargetFrameRate(60);
+  engine().time().setTimeScale(1);
+
+  isGameStarted = isGameFinished = isScoreSubmitted = false;
+  gameScore = roundScore = 0;
+  totalPegsInLevel = totalOrangePegsInLevel = destroyedMissionPegs = totalDestroyedPegs = 0;
+  currentBalls = totalBalls;
+  isClearedAllMissionItems = false;
+
+  touchedPegsBySingleBall.clear();
+  if (multitouchBarUI) multitouchBarUI->fillAmount = 0;
+  hide(maxLabel);
+
+  show(mainBasket);
+  hide(extremeFeverPanel);
+  hide(finalPrizeBasketsGroup);
+  show(extraBallBarGroup);
+
+  isReceivedExtraBallInThisRound = false;
+  canDisplayTimerAlert = true;
+  remainingTime = float(totalTime);
+
+  for (pd::GameObject* p : {blackFader, winOutroPanel, loseOutroPanel, gameoverPanel, settingsPanel, helpPanel,
+                            countdownPanel, QuitPanel})
+    hide(p);
+
+  bonusScore = 0;
+  currentScoreMultiplier = 1;
+  isEndedWithFever = false;
+
+  for (pd::GameObject* f : availableFeedbacks) hide(f);
+
+  method("StartGameDelayed", [this] { StartGameDelayed(); });
+}
+
+void GameManager::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+// Scene start: the set-up of the match, before the first frame.
+void GameManager::onStart() {
+  DisplayCountdownPanel();
+  GetLevelData();
+  UpdateLevelMission();
+  UpdateBallsCount();
+  if (OrvelAudioManager::instance) OrvelAudioManager::instance->ResetMusicVolume();
+}
+
+// --- score ledger ----------------------------------------------------------------------------
+
+int GameManager::GetPegScoreByType(int type) const {
+  switch (type) {
+    case int(PegTypes::Normal): return normalPegScore;
+    case int(PegTypes::Orange): return orangePegScore;
+    case int(PegTypes::BonusBooster): return bonusPegScore;
+    case int(PegTypes::Special): return specialPegScore;
+    default: return -1;
+  }
+}
+
+float GameManager::GetCumulativeScore() const {
+  float bonus = float(int(touchedPegsBySingleBall.size()) - 1) * float(cumulativeHitScoreIncrease);
+  return bonus < 0 ? 0.f : bonus;
+}
+
+void GameManager::AddScore(float score) {
+  gameScore += score;
+  AddRoundScore(score);
+  UpdateScoreUI();
+}
+
+void GameManager::UpdateScoreUI() {
+  if (scoreUI) scoreUI->setText(formatN0(gameScore));
+}
+
+int GameManager::GetTimeScore() const { return remainigTimeScore * int(std::trunc(remainingTime)); }
+
+int GameManager::GetFinalScore() {
+  int score = int(std::trunc(gameScore)) + GetTimeScore();
+  if (isClearedAllMissionItems) score += clearAllMissionItemsScore;
+  engine().log().info(fmt::format("Final Score: {}", score));
+  return score;
+}
+
+// --- set-up and countdown --------------------------------------------------------------------
+
+void GameManager::DisplayCountdownPanel() {
+  show(countdownPanel);
+  if (countdownPanel)
+    if (auto* anim = countdownPanel->get<pd::Animator>()) anim->play("PopIn");
+  invoke("StartGameDelayed", kCountdownSeconds);
+}
+
+void GameManager::StartGameDelayed() {
+  isGameStarted = true;
+  hide(countdownPanel);
+}
+
+int GameManager::LevelIndexFor(float v, int count) {
+  if (count <= 0) return 0;
+  int i = int(std::trunc(double(v) * count));
+  return i < 0 ? 0 : (i >= count ? count - 1 : i);
+}
+
+void GameManager::GetLevelData() {
+  // Levels left in the scene neither show nor count.
+  for (pd::GameObject* o : engine().findAllWithTag("GameLevel")) o->setActive(false);
+
+  const int count = int(availableLevels.size());
+  // The level is drawn before the booster deal: GameManager starts before the booster bar,
+  // because the scene creates it first.
+  const float v = PlatformRandomValue(engine());
+  const pd::Template* chosen = nullptr;
+  if (useDebugLevel) chosen = &debugLevel;
+  else if (count > 0) chosen = &availableLevels[LevelIndexFor(v, count)];
+  if (!chosen || !*chosen) {
+    engine().log().error("No level template to lay out");
+    return;
+  }
+  pd::GameObject& level = engine().instantiate(*chosen, {0, 0}, 0);
+  level.setName("Level");
+  level.setActive(true);
+  selectedlevel = level.get<LevelController>();
+
+  auto pegs = engine().findAllWithTag("Peg");
+  totalPegsInLevel = int(pegs.size());
+  std::vector<PegController*> missionPegs;
+  for (size_t i = 0; i < pegs.size(); ++i) {
+    auto* peg = pegs[i]->get<PegController>();
+    if (!peg) continue;
+    if (peg->pegType == PegTypes::Orange) missionPegs.push_back(peg);
+    peg->startRoutine(peg->RunIntroAnimationDelayedCo(float(i) * kIntroStagger));
+  }
+  totalOrangePegsInLevel = int(missionPegs.size());
+  engine().log().info(
+      fmt::format("totalPegsInLevel: {} / totalOrangePegsInLevel: {}", totalPegsInLevel, totalOrangePegsInLevel));
+}
+
+void GameManager::UpdateLevelMission() {
+  if (missionUI) missionUI->setText(fmt::format("{}/{}", destroyedMissionPegs, totalOrangePegsInLevel));
+}
+
+void GameManager::UpdateBallsCount() {
+  if (remainingBallsUI) remainingBallsUI->setText(std::to_string(currentBalls));
+}
+
+}  // namespace pegdrop
