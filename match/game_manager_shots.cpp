@@ -8,6 +8,8 @@
 #include "audio/sfx_player.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/widgets.h"
 
 namespace pegdrop {
 
@@ -21,13 +23,11 @@ constexpr float kFeedbackShown = 2.5f;
 constexpr float kFeedbackClosing = 0.5f;
 
 void SetFill(pd::Image* bar, float fill) {
-  (void)bar;
-  (void)fill;
+  if (bar) bar->fillAmount = fill;
 }
 
 void PlayState(pd::GameObject& o, const char* state) {
-  (void)o;
-  (void)state;
+  if (auto* anim = o.get<pd::Animator>()) anim->play(state);
 }
 }  // namespace
 

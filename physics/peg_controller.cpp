@@ -6,7 +6,9 @@
 #include "boosters/boosters_controller.h"
 #include "match/game_manager.h"
 #include "physics/match_services.h"
+#include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/particles/particle_system.h"
 #include "ui/orvel_particle_manager.h"
 
 namespace pegdrop {
@@ -35,14 +37,29 @@ int PegController::HitSoundFor(PegTypes t, int chainCount) {
   return -1;
 }
 
-void PegController::onCreate() {
-  method("Die", [this] { Die(); });
-  playedHitSfx = false;
-  showsHit_ = false;
+namespace {
+constexpr float kFlashSeconds = 0.12f;
 }
 
-void PegController::ShowHitImage() {
-  showsHit_ = true;
+void PegController::onCreate() {
+  method("Die", [this] { Die(); });
+  if (!myShape) myShape = gameObject().get<pd::SpriteRenderer>();
+  Show(normalImage);
+  if (hitGlow) hitGlow->setEnabled(false);
+  myAnimator = gameObject().get<pd::Animator>();
+  playedHitSfx = false;
+}
+
+void PegController::Show(const PegLook& look) {
+  if (!myShape) return;
+  myShape->sprite = look.sprite;
+  myShape->color = look.color;
+}
+
+pd::Task PegController::FlashCo() {
+  Show(hitImage);
+  co_await pd::waitSeconds(kFlashSeconds);
+  Show(normalImage);
 }
 
 void PegController::PlayHitSound() {
@@ -63,6 +80,8 @@ void PegController::MarkPegAsHit() {
   PlayHitSound();
   if (IsSolid(pegType)) {
     Pulse(engine(), pd::ImpactStrength::Light);
+    if (flash_) stopRoutine(flash_);
+    flash_ = startRoutine(FlashCo());
     return;
   }
   if (isHit) return;
@@ -74,7 +93,8 @@ void PegController::MarkPegAsHit() {
   }
   if (pegType == PegTypes::Normal) Pulse(engine(), pd::ImpactStrength::Medium);
   if (gm) gm->UpdateArrayOfTouchedPegs(this);
-  ShowHitImage();
+  Show(hitImage);
+  if (hitGlow) hitGlow->setEnabled(true);
   invoke("Die", destroyDelay);
   if (!gm) return;
 
@@ -103,8 +123,14 @@ void PegController::DieDelayed(float delay) {
 
 void PegController::Die() {
   if (gameObject().pendingRemoval()) return;
-  if (OrvelParticleManager::instance)
-    OrvelParticleManager::instance->CreateParticle(0, gameObject().position(), 0, false, nullptr, false);
+  if (OrvelParticleManager::instance) {
+    pd::GameObject* burst =
+        OrvelParticleManager::instance->CreateParticle(0, gameObject().position(), 0, false, nullptr, false);
+    // The sparks take the colour of the peg that burst.
+    if (burst)
+      for (auto* ps : burst->getAllInChildren<pd::ParticleSystem>())
+        ps->startColor = ps->startColor2 = normalImage.color;
+  }
   PlaySound(kRemovalSound, kRemovalVolume);
   engine().remove(gameObject());
 }
@@ -115,6 +141,7 @@ void PegController::RunIntroAnimation(float delay) {
 
 pd::Task PegController::RunIntroAnimationDelayedCo(float delay) {
   co_await pd::waitSeconds(delay);
+  if (myAnimator) myAnimator->play("IntroDisplay");
 }
 
 }  // namespace pegdrop

@@ -30,12 +30,12 @@ void OrvelParticleManager::Turn(pd::GameObject& copy, float customRot) const {
   copy.setLocalScale({s.x, s.y * std::cos(customRot * pd::kDegToRad)});
 }
 
-void OrvelParticleManager::CreateParticle(int pID, pd::Vec2 pos, float customRot, bool makeParent,
-                                          pd::GameObject* parent, bool forceSpawn) {
-  if (!canCreate && !forceSpawn) return;
+pd::GameObject* OrvelParticleManager::CreateParticle(int pID, pd::Vec2 pos, float customRot, bool makeParent,
+                                                     pd::GameObject* parent, bool forceSpawn) {
+  if (!canCreate && !forceSpawn) return nullptr;
   const int count = int(availableParticles.size());
   if (pID == -1) pID = engine().random().range(0, count);
-  if (pID < 0 || pID >= count || !availableParticles[pID]) return;
+  if (pID < 0 || pID >= count || !availableParticles[pID]) return nullptr;
   canCreate = false;
   pd::GameObject& copy = engine().instantiate(availableParticles[pID], pos, 0);
   Turn(copy, customRot);
@@ -45,6 +45,7 @@ void OrvelParticleManager::CreateParticle(int pID, pd::Vec2 pos, float customRot
     copy.setPosition(pos);
   }
   startRoutine(EnableCreation());
+  return &copy;
 }
 
 pd::Task OrvelParticleManager::EnableCreation() {

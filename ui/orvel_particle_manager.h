@@ -26,8 +26,9 @@ class OrvelParticleManager : public pd::Component {
 
   /// One burst of template pID (-1: a random one) at pos, turned customRot degrees about the
   /// screen's horizontal axis. Dropped while the gate is closed unless forceSpawn.
-  void CreateParticle(int pID, pd::Vec2 pos, float customRot, bool makeParent, pd::GameObject* parent,
-                      bool forceSpawn);
+  /// Returns the burst made, or null when none was.
+  pd::GameObject* CreateParticle(int pID, pd::Vec2 pos, float customRot, bool makeParent,
+                                 pd::GameObject* parent, bool forceSpawn);
   /// Reopens the gate after the cooldown.
   pd::Task EnableCreation();
   /// One score pop-up, sized by the score unless useForcedScale.

@@ -1,0 +1,157 @@
+#include "physics/ball_controller.h"
+
+#include <fmt/format.h>
+
+#include "audio/sfx_player.h"
+#include "match/game_manager.h"
+#include "physics/bouncer.h"
+#include "physics/camera_controller.h"
+#include "physics/cannon_controller.h"
+#include "physics/final_prize_basket.h"
+#include "physics/match_services.h"
+#include "physics/peg_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/rigid_body.h"
+#include "ui/orvel_particle_manager.h"
+
+namespace pegdrop {
+
+namespace {
+constexpr int kGroundSound = 7;
+constexpr int kBouncerSound = 53;
+constexpr int kBasketSound = 44;
+constexpr int kPrizeSound = 28;
+constexpr int kExtraBallFeedback = 7;
+constexpr float kBasketBurstRise = 0.2f;
+constexpr float kPrizeBurstRise = 0.3f;
+constexpr float kPrizePopupRise = 0.75f;
+
+void PlaySound(int id) {
+  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(id, 1.f, 1.f);
+}
+}  // namespace
+
+pd::Vec2 BallController::BounceVelocity(pd::Vec2 incoming, pd::Vec2 n, float power) {
+  const float s = incoming.length();
+  const pd::Vec2 d = s > 0.00001f ? incoming / s : pd::Vec2{};
+  const pd::Vec2 unit = n.normalized();
+  return pd::reflect(d, unit) * (s * power);
+}
+
+pd::Vec2 BallController::CappedVelocity(pd::Vec2 v, float maxSpeed) {
+  const float l = v.length();
+  return l > maxSpeed ? v / l * maxSpeed : v;
+}
+
+void BallController::onCreate() {
+  rb = gameObject().get<pd::RigidBody>();
+  distanceToLastPeg = std::numeric_limits<float>::infinity();
+  canPerformCameraZoom = true;
+  if (glowGroup) glowGroup->setActive(false);
+  hasTouchedSomething = false;
+}
+
+void BallController::update() {
+  if (rb) lastVelocity = rb->velocity();
+  CheckProximityForCameraZoom();
+}
+
+void BallController::stepUpdate() {
+  if (rb) rb->setVelocity(CappedVelocity(rb->velocity(), maxVelocity));
+}
+
+void BallController::onCollisionEnter(const pd::Collision& c) {
+  if (!c.other) return;
+  pd::GameObject& other = *c.other;
+  if (other.compareTag("Ground")) HitGround();
+  if (other.compareTag("Peg")) {
+    hasTouchedSomething = true;
+    if (auto* peg = other.get<PegController>()) peg->MarkPegAsHit();
+  }
+  if (other.compareTag("Bouncer")) HitBouncer(other, c);
+}
+
+void BallController::HitGround() {
+  if (removed_) return;
+  if (!hasTouchedSomething) PlaySound(kGroundSound);
+  Pulse(engine(), pd::ImpactStrength::Medium);
+  engine().log().info(fmt::format("Ball #{} hit the ground and is destroyed.", gameObject().name()));
+  Die();
+}
+
+void BallController::HitBouncer(pd::GameObject& bumper, const pd::Collision& c) {
+  PlaySound(kBouncerSound);
+  hasTouchedSomething = true;
+  auto* bouncer = bumper.get<Bouncer>();
+  const float power = bouncer ? bouncer->bouncerReflectionPower : 1.5f;
+  if (rb) rb->setVelocity(BounceVelocity(lastVelocity, c.normal, power));
+  Pulse(engine(), pd::ImpactStrength::Heavy);
+  if (bouncer) bouncer->PlayBounceAnimation();
+}
+
+void BallController::onTriggerEnter(pd::GameObject& zone) {
+  if (zone.compareTag("Basket")) EnterBasket(zone);
+  if (zone.compareTag("FinalPrizeBasket")) EnterPrizeBasket(zone);
+}
+
+void BallController::EnterBasket(pd::GameObject& zone) {
+  // A ball already on its way out (at the ground, say, earlier in this frame) earns nothing.
+  if (removed_) return;
+  GameManager* gm = GameManager::instance;
+  if (gm) gm->UpdateRemainingBalls(1);
+  PlaySound(kBasketSound);
+  if (gm) gm->DisplayFeedback(kExtraBallFeedback);
+  if (auto* pm = OrvelParticleManager::instance)
+    pm->CreateParticle(2, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false, nullptr, true);
+  Pulse(engine(), pd::ImpactStrength::Heavy);
+  Die();
+}
+
+void BallController::EnterPrizeBasket(pd::GameObject& zone) {
+  if (removed_) return;
+  auto* basket = zone.parent() ? zone.parent()->get<FinalPrizeBasket>() : nullptr;
+  const float prize = basket ? float(basket->basketPrize) : 0.f;
+  if (GameManager::instance) GameManager::instance->AddScore(prize);
+  PlaySound(kPrizeSound);
+  if (auto* pm = OrvelParticleManager::instance) {
+    pm->CreateScoreGfx(prize, gameObject().position() + pd::Vec2{0, kPrizePopupRise}, 0, false);
+    const pd::Vec2 at = zone.position() + pd::Vec2{0, kPrizeBurstRise};
+    pm->CreateParticle(1, at, 0, false, nullptr, true);
+    pm->CreateParticle(2, at, 0, false, nullptr, true);
+  }
+  Pulse(engine(), pd::ImpactStrength::Heavy);
+  Die();
+}
+
+void BallController::CheckProximityForCameraZoom() {
+  GameManager* gm = GameManager::instance;
+  if (!gm || gm->GetRemainingMissionPegs() != 1) return;
+  // Measure to the last orange peg still unhit: the close-up is there to show that peg.
+  pd::GameObject* last = nullptr;
+  for (pd::GameObject* o : engine().findAllWithTag("Peg")) {
+    auto* peg = o->get<PegController>();
+    if (peg && peg->pegType == PegTypes::Orange && !peg->isHit) {
+      last = o;
+      break;
+    }
+  }
+  if (!last) return;
+  distanceToLastPeg = pd::distance(gameObject().position(), last->position());
+  if (canPerformCameraZoom && distanceToLastPeg < minDistanceToTriggerZoom) {
+    canPerformCameraZoom = false;
+    if (CameraController::instance) CameraController::instance->TriggerZoom();
+  }
+}
+
+void BallController::Die() {
+  if (removed_ || gameObject().pendingRemoval()) return;
+  removed_ = true;
+  if (CannonController::instance) CannonController::instance->UpdateBallsInScene(-1);
+  engine().remove(gameObject());
+}
+
+void BallController::DisplayGlowGroup() {
+  if (glowGroup) glowGroup->setActive(true);
+}
+
+}  // namespace pegdrop

@@ -1,0 +1,58 @@
+#pragma once
+// A ball in play: caps its speed, throws itself off bumpers, lights the pegs it touches,
+// leaves at the ground or in a basket, and asks for the close-up near the last mission peg.
+#include <limits>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace pd {
+class RigidBody;
+}
+
+namespace pegdrop {
+
+class BallController : public pd::Component {
+ public:
+  static constexpr float kMaxVelocity = 10;
+  static constexpr float kMinDistanceToTriggerZoom = 1.1f;
+
+  /// The body's velocity as read in the latest frame.
+  pd::Vec2 lastVelocity;
+  /// The glow of a blind shot; hidden otherwise.
+  pd::GameObject* glowGroup = nullptr;
+  bool hasTouchedSomething = false;
+
+  void onCreate() override;
+  void update() override;
+  void stepUpdate() override;
+  void onCollisionEnter(const pd::Collision& c) override;
+  void onTriggerEnter(pd::GameObject& zone) override;
+
+  /// Takes the ball out of play; a second call does nothing.
+  void Die();
+  void DisplayGlowGroup();
+  void CheckProximityForCameraZoom();
+
+  /// The velocity after a bounce off a surface with normal n, at power times the speed.
+  static pd::Vec2 BounceVelocity(pd::Vec2 incoming, pd::Vec2 n, float power);
+  /// v trimmed to at most maxSpeed.
+  static pd::Vec2 CappedVelocity(pd::Vec2 v, float maxSpeed);
+  float distanceToLastPegMeasured() const { return distanceToLastPeg; }
+  bool canZoom() const { return canPerformCameraZoom; }
+
+ private:
+  void HitGround();
+  void HitBouncer(pd::GameObject& bumper, const pd::Collision& c);
+  void EnterBasket(pd::GameObject& zone);
+  void EnterPrizeBasket(pd::GameObject& zone);
+
+  pd::RigidBody* rb = nullptr;
+  float maxVelocity = kMaxVelocity;
+  float distanceToLastPeg = std::numeric_limits<float>::infinity();
+  bool canPerformCameraZoom = true;
+  float minDistanceToTriggerZoom = kMinDistanceToTriggerZoom;
+  bool removed_ = false;
+};
+
+}  // namespace pegdrop

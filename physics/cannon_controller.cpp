@@ -1,0 +1,269 @@
+#include "physics/cannon_controller.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "audio/sfx_player.h"
+#include "match/game_manager.h"
+#include "physics/ball_controller.h"
+#include "physics/match_services.h"
+#include "physics/trajectory_point.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/raycast.h"
+
+namespace pegdrop {
+
+namespace {
+constexpr int kFireSound = 45;
+constexpr float kPendingEpsilon = 0.001f;
+
+/// An angle in (-180, 180].
+float Signed(float deg) {
+  float a = std::fmod(deg, 360.f);
+  if (a < 0) a += 360;
+  return a > 180 ? a - 360 : a;
+}
+
+void Launch(pd::GameObject& ball, pd::Vec2 v) {
+  if (auto* rb = ball.get<pd::RigidBody>()) rb->setVelocity(v);
+}
+}  // namespace
+
+float CannonController::ClampAim(float degrees) {
+  if (degrees < kMinAim) return kMinAim;
+  return std::min(degrees, kMaxAim);
+}
+
+pd::Vec2 CannonController::MultiballDirection(int i) {
+  switch (i) {
+    case 0:
+      return pd::Vec2{-1, 1}.normalized();
+    case 1:
+      return {0, 1};
+    case 2:
+      return pd::Vec2{1, 1}.normalized();
+    default:
+      return {};
+  }
+}
+
+void CannonController::onCreate() {
+  instance = this;
+  canShoot = true;
+  ballsInScene = 0;
+  currentBall = nullptr;
+  projectileSpeed = 0;
+  engine().automation().set("aim", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1) return "aim: expected one angle in degrees";
+    char* end = nullptr;
+    const float deg = std::strtof(args[0].c_str(), &end);
+    if (end == args[0].c_str() || *end != '\0' || !std::isfinite(deg))
+      return fmt::format("aim: '{}' is not an angle in degrees", args[0]);
+    SetAim(deg);
+    return {};
+  });
+}
+
+void CannonController::onDestroy() {
+  if (instance != this) return;
+  instance = nullptr;
+  engine().automation().clear("aim");
+}
+
+void CannonController::onStart() {
+  CreatePoints();
+  startingProjSpeed = projectileSpeed;
+}
+
+float CannonController::Aim() const {
+  return Signed(gameObject().rotation());
+}
+
+void CannonController::SetAim(float degrees) {
+  gameObject().setRotation(ClampAim(Signed(degrees)));
+  targetRotationDelta = 0;
+}
+
+void CannonController::update() {
+  if (!GameManager::isGameStarted || GameManager::isGameFinished || !canShoot) return;
+  HandleSwipeAiming();
+  HandleFiring();
+  SmoothRotation();
+}
+
+void CannonController::HandleSwipeAiming() {
+  if (GameManager::currentBalls < 1) return;
+  const pd::Input& in = engine().input();
+  if (in.touchCount() > 0) {
+    const pd::Touch& touch = in.touch(0);
+    const double now = engine().time().time();
+    switch (touch.phase) {
+      case pd::TouchPhase::Began:
+        swipeStartPos = touch.position;
+        swipeStartTime = now;
+        hasSwiped = false;
+        break;
+      case pd::TouchPhase::Moved: {
+        const double elapsed = now - swipeStartTime;
+        if (elapsed > 0 && pd::distance(swipeStartPos, touch.position) > swipeDeadZone) {
+          const float dx = touch.position.x - swipeStartPos.x;
+          targetRotationDelta += float(dx / elapsed) * rotationSpeedRatio * engine().time().deltaTime();
+          hasSwiped = true;
+          swipeStartPos = touch.position;
+          swipeStartTime = now;
+        }
+        break;
+      }
+      case pd::TouchPhase::Ended:
+        if (IsClickingUIElement()) return;
+        if (!hasSwiped) {
+          Fire();
+          ResetTrajectory();
+        }
+        break;
+      case pd::TouchPhase::Stationary:
+      case pd::TouchPhase::Canceled:
+        break;
+    }
+  }
+  UpdatePoints();
+}
+
+void CannonController::HandleFiring() {
+  const pd::Input& in = engine().input();
+  if (IsClickingUIElement() || GameManager::currentBalls < 1) return;
+  if (!in.mouseHeld() && in.touchCount() == 0) return;
+  UpdatePoints();
+  projectileSpeed = maxProjectileSpeed;
+}
+
+void CannonController::SmoothRotation() {
+  if (std::abs(targetRotationDelta) <= kPendingEpsilon) return;
+  const float step = targetRotationDelta * rotationSmoothFactor * engine().time().deltaTime();
+  // Clamped before wrapping, so a big turn past a limit stops at that limit rather than
+  // coming round to the other one.
+  gameObject().setRotation(ClampAim(Aim() + step));
+  targetRotationDelta -= step;
+}
+
+bool CannonController::IsClickingUIElement() const {
+  return pd::pointerOverButton(engine(), engine().input().pointerPosition());
+}
+
+pd::GameObject& CannonController::SpawnBall(pd::Vec2 at, float rotation) {
+  return engine().instantiate(projectile, at, rotation);
+}
+
+void CannonController::Fire() {
+  GameManager* gm = GameManager::instance;
+  if (gm) gm->ClearPreviousRoundHistory();
+  canShoot = false;
+  UpdateBallsInScene(1);
+  if (gm) gm->UpdateRemainingBalls(-1);
+  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(kFireSound, 1.f, 1.f);
+  pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
+  pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
+  currentBall = &ball;
+  Launch(ball, muzzle->right() * projectileSpeed);
+  Pulse(engine(), pd::ImpactStrength::Heavy);
+}
+
+void CannonController::PerformBlindShoot() {
+  const float r1 = PlatformRandomValue(engine());
+  gameObject().setRotation(r1 * 150.f - 165.f);
+  pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
+  pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
+  currentBall = &ball;
+  if (auto* bc = ball.get<BallController>()) bc->DisplayGlowGroup();
+  const float r2 = PlatformRandomValue(engine());
+  Launch(ball, muzzle->right() * projectileSpeed * (r2 * 1.5f + 1.5f));
+  UpdateBallsInScene(1);
+  if (GameManager::instance) GameManager::instance->UpdateRemainingBalls(-1);
+  Pulse(engine(), pd::ImpactStrength::Medium);
+}
+
+void CannonController::CreateMultiballs(int amount) {
+  const float r = PlatformRandomValue(engine());
+  if (amount < 1) return;
+  // The current ball may have left already; the others then start where the shots do.
+  pd::GameObject* from = currentBall.get();
+  if (!from) from = firePoint ? firePoint : &gameObject();
+  const pd::Vec2 at = from->position();
+  for (int i = 0; i < amount; ++i) {
+    pd::GameObject& ball = SpawnBall(at, 0);
+    ball.setName(fmt::format("Multiball-{}", i));
+    Launch(ball, MultiballDirection(i) * projectileSpeed * (r * 4.f + 3.f));
+    UpdateBallsInScene(1);
+  }
+}
+
+void CannonController::FeedbackRemainingBalls() {
+  if (GameManager::instance)
+    GameManager::instance->DisplayDynamicFeedback(
+        fmt::format("{} balls remaining!", GameManager::currentBalls));
+}
+
+void CannonController::UpdateBallsInScene(int amount) {
+  ballsInScene += amount;
+  engine().log().info(fmt::format("ballsInScene: {}", ballsInScene));
+  if (ballsInScene > 0) return;
+  EnableShooting();
+  GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  gm->DestroyHitPegs();
+  gm->ResetRoundData();
+  if (GameManager::currentBalls == 0) gm->Gameover();
+}
+
+// --- the aiming preview ----------------------------------------------------------------------
+
+void CannonController::CreatePoints() {
+  points.assign(std::max(numberOfPoints, 0), nullptr);
+  if (!pointTemplate) return;
+  pd::GameObject* parent = trajectoryPointsParent;
+  const pd::Vec2 at = parent ? parent->position() : gameObject().position();
+  TrajectoryPoint* previous = nullptr;
+  for (int i = 0; i < int(points.size()); ++i) {
+    pd::GameObject& dot = engine().instantiate(pointTemplate, at, 0, parent);
+    points[i] = &dot;
+    dot.setName(fmt::format("TrajectoryPoint-{}", i));
+    if (auto* sr = dot.get<pd::SpriteRenderer>())
+      sr->color = helperGradient.evaluate(float(i) / float(points.size()));
+    auto* tp = dot.get<TrajectoryPoint>();
+    if (tp) tp->UpdatePointData(i, previous);
+    previous = tp;
+  }
+}
+
+void CannonController::UpdatePoints() {
+  pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
+  const pd::Vec2 origin = muzzle->position();
+  const pd::Vec2 dir = muzzle->right();
+  const float v = projectileSpeed;
+  auto* world = engine().service<pd::PhysicsWorld>();
+  const pd::Vec2 g = world ? world->gravity() : pd::PhysicsWorld::kDefaultGravity;
+  std::vector<pd::SpriteRenderer*> drawn;
+  for (int i = 0; i < int(points.size()); ++i) {
+    pd::GameObject* dot = points[i];
+    if (!dot) continue;
+    dot->setActive(true);
+    const float t = float(i) * kPointTimeStep;
+    dot->setPosition(origin + dir * (v * t) + g * (0.5f * t * t));
+  }
+  for (pd::GameObject* dot : points)
+    if (auto* sr = dot ? dot->get<pd::SpriteRenderer>() : nullptr; sr && sr->enabled()) drawn.push_back(sr);
+  for (size_t k = 0; k < drawn.size(); ++k)
+    drawn[k]->color = helperGradient.evaluate(float(k) / float(drawn.size()));
+}
+
+void CannonController::ResetTrajectory() {
+  projectileSpeed = startingProjSpeed;
+  for (pd::GameObject* dot : points)
+    if (dot) dot->setActive(false);
+}
+
+}  // namespace pegdrop
