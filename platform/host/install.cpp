@@ -1,6 +1,8 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/host/run.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/presentation.h"
 #include "platform/tournament/outside_services.h"
 
 namespace pd {
@@ -9,8 +11,15 @@ namespace pd {
 void installSubsystems(Engine& engine, const Options& options) {
   (void)engine;
   (void)options;
+  installPhysics(engine);
   installAudio(engine, {.useDevice = !options.headless && !options.mute, .soundsDir = options.soundsDir});
   installOutsideServices(engine, options);
+  installPresentation(engine, {.headless = options.headless,
+                               .width = options.windowWidth,
+                               .height = options.windowHeight,
+                               .fullscreen = options.fullscreen,
+                               .screenshot = options.screenshot,
+                               .screenshotAt = options.screenshotAt});
 }
 
 }  // namespace pd

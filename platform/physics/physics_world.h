@@ -1,0 +1,71 @@
+#pragma once
+// The 2D physics world. Rigid bodies (rigid_body.h) and shapes (shapes.h) on objects take part
+// in it; the engine steps it in its physics steps. After each step, collisions and trigger-zone
+// overlaps are reported to the components of the objects involved, outside the solver, so a
+// handler may change velocities, hide objects or remove them.
+//
+// One step: follow objects moved, scaled, shown or hidden by the game -> solve -> write the
+// moving bodies' poses back to their objects -> report (enters and exits in the order they
+// happened, then trigger stays).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/system.h"
+
+namespace pd {
+
+class Engine;
+class GameObject;
+
+namespace physics_detail {
+struct WorldImpl;
+}
+
+struct RaycastHit {
+  GameObject* object = nullptr;  // the object that carries the shape hit
+  Vec2 point;                    // world point where the ray meets the shape
+  Vec2 normal;                   // surface normal there, facing the ray
+  float distance = 0;            // from the ray's origin, world units
+};
+
+class PhysicsWorld : public System {
+ public:
+  static constexpr Vec2 kDefaultGravity{0, -9.81f};
+
+  /// Not added to the engine by itself: installPhysics does both.
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// World units per second squared.
+  Vec2 gravity() const;
+  void setGravity(Vec2 g);
+  /// Solver iterations per step; 8 and 3 by default.
+  void setIterations(int velocity, int position);
+  /// Steps taken since the world was made.
+  int64_t stepCount() const;
+
+  /// The nearest shape along the ray within maxDistance; trigger zones only when asked.
+  std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float maxDistance, bool hitTriggers = false);
+  /// Objects whose shapes contain the point (edges and chains never do), in creation order.
+  std::vector<GameObject*> overlapPoint(Vec2 point, bool includeTriggers = true);
+  /// Objects whose shapes overlap the circle, in creation order.
+  std::vector<GameObject*> overlapCircle(Vec2 centre, float radius, bool includeTriggers = true);
+
+  /// One step of dt seconds of game time; called by the engine in each physics step.
+  void physicsStep(float dt) override;
+
+  physics_detail::WorldImpl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<physics_detail::WorldImpl> impl_;
+};
+
+/// Makes the world, provides it as the engine's PhysicsWorld service and adds it to the frame.
+PhysicsWorld& installPhysics(Engine& engine);
+
+}  // namespace pd
