@@ -46,9 +46,9 @@ class ParticleSystem : public Component {
   Range size{0.06f, 0.12f};  // world units (local units in Local space)
   Range spin{0, 0};          // degrees per second
   Color startColor;
-  Color startColor2;  // each particle starts between startColor and this; set equal for one colour
+  Color startColor2;    // each particle starts between startColor and this; set equal for one colour
   Vec2 gravity{0, -6};  // units per second squared
-  float drag = 0;        // share of the speed lost per second
+  float drag = 0;       // share of the speed lost per second
   int maxParticles = 300;
   SimulationSpace space = SimulationSpace::World;
   StopAction stopAction = StopAction::None;

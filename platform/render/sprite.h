@@ -1,7 +1,7 @@
 #pragma once
-// Sprites drawn from shapes made in code: no art files. (SpriteShape, so as not to clash with
-// the physics Shape.) A shape is drawn white (or in greys for
-// its finish) and tinted by the colour, so one shape serves every colour.
+// Sprites drawn from shapes made in code: no art files. A shape is drawn white (or in greys for
+// its finish) and tinted by the colour, so one shape serves every colour. (SpriteShape, beside
+// the physics Shape.)
 #include <cstdint>
 #include <vector>
 

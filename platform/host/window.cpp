@@ -1,0 +1,142 @@
+// The windowed frame loop: SDL events become the engine's input events, frames are paced at
+// the target frame rate, and each frame's real duration is measured.
+#include <SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/host/run.h"
+#include "platform/render/backend.h"
+#include "platform/render/presentation.h"
+
+namespace pd {
+
+namespace {
+
+class WindowInput {
+ public:
+  explicit WindowInput(Presentation::Backend& b) : b_(b) {}
+
+  /// Polls SDL; false when the window was closed.
+  bool poll(std::vector<InputEvent>& out) {
+    using K = InputEvent::Kind;
+    bool open = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT:
+          open = false;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          if (ev.button.button != SDL_BUTTON_LEFT) break;
+          const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+          Vec2 p = b_.windowToScreen({float(ev.button.x), float(ev.button.y)});
+          out.push_back({K::MouseMove, 0, p, {}});
+          out.push_back({down ? K::MouseDown : K::MouseUp, 0, p, {}});
+          // Without a touch screen the primary button stands in for the first finger; a mouse
+          // event made from a real touch must not add a second one.
+          if (ev.button.which != SDL_TOUCH_MOUSEID && SDL_GetNumTouchDevices() == 0) {
+            if (down) {
+              out.push_back({K::TouchDown, 0, p, {}});
+              mouseTouch_ = true;
+            } else if (mouseTouch_) {
+              out.push_back({K::TouchUp, 0, p, {}});
+              mouseTouch_ = false;
+            }
+          }
+          break;
+        }
+        case SDL_MOUSEMOTION: {
+          Vec2 p = b_.windowToScreen({float(ev.motion.x), float(ev.motion.y)});
+          out.push_back({K::MouseMove, 0, p, {}});
+          if (mouseTouch_ && ev.motion.which != SDL_TOUCH_MOUSEID) out.push_back({K::TouchMove, 0, p, {}});
+          break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          int ww = 1, wh = 1;
+          SDL_GetWindowSize(b_.window, &ww, &wh);
+          Vec2 p = b_.windowToScreen({ev.tfinger.x * ww, ev.tfinger.y * wh});
+          int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+          if (id < 0) break;
+          K k = ev.type == SDL_FINGERDOWN ? K::TouchDown
+                : ev.type == SDL_FINGERUP ? K::TouchUp
+                                          : K::TouchMove;
+          out.push_back({k, id, p, {}});
+          if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
+          break;
+        }
+        case SDL_KEYDOWN:
+          if (!ev.key.repeat) out.push_back({K::Key, 0, {}, SDL_GetKeyName(ev.key.keysym.sym)});
+          break;
+        default:
+          break;
+      }
+    }
+    return open;
+  }
+
+ private:
+  // Fingers get the smallest free number, so the first finger down is touch 0.
+  int fingerId(SDL_FingerID f, bool begin) {
+    if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
+    if (!begin) return -1;
+    int id = 0;
+    for (;; ++id) {
+      bool used = false;
+      for (auto& [k, v] : fingers_) used = used || v == id;
+      if (!used) break;
+    }
+    fingers_[f] = id;
+    return id;
+  }
+  Presentation::Backend& b_;
+  std::map<SDL_FingerID, int> fingers_;
+  bool mouseTouch_ = false;
+};
+
+}  // namespace
+
+int runWindowed(Engine& engine, const Options& options) {
+  (void)options;
+  Presentation* p = engine.service<Presentation>();
+  if (!p || !p->backend().window) {
+    std::fprintf(stderr, "pegdrop: no window could be opened (see the log); try --headless\n");
+    return 1;
+  }
+  WindowInput input(p->backend());
+  const double freq = double(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double next = double(last) / freq;
+  std::vector<InputEvent> events;
+  while (!engine.quitRequested()) {
+    events.clear();
+    if (!input.poll(events)) break;
+    Uint64 now = SDL_GetPerformanceCounter();
+    float realDt = float(double(now - last) / freq);
+    last = now;
+    engine.frame(events, realDt);
+
+    // Pace to the target rate: sleep most of the rest, then wait out the last moment.
+    const int fps = engine.time().targetFrameRate();
+    if (fps <= 0) continue;
+    const double period = 1.0 / fps;
+    next += period;
+    double t = double(SDL_GetPerformanceCounter()) / freq;
+    if (t > next + period) next = t;  // far behind: start over rather than rush
+    while (t < next) {
+      double left = next - t;
+      if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
+      t = double(SDL_GetPerformanceCounter()) / freq;
+    }
+  }
+  engine.trace().flush();
+  return 0;
+}
+
+}  // namespace pd

@@ -1,0 +1,345 @@
+#include "platform/render/backend.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/log.h"
+
+namespace pd {
+
+namespace {
+
+Uint8 u8(float v) {
+  return Uint8(clampf(v, 0, 1) * 255.f + 0.5f);
+}
+
+void setMods(SDL_Texture* t, Color c, BlendMode b) {
+  SDL_SetTextureColorMod(t, u8(c.r), u8(c.g), u8(c.b));
+  SDL_SetTextureAlphaMod(t, u8(c.a));
+  SDL_SetTextureBlendMode(t, b == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace
+
+// --- TextureCache ----------------------------------------------------------------------------
+
+SDL_Texture* TextureCache::find(const std::string& key) {
+  auto it = map_.find(key);
+  if (it == map_.end()) return nullptr;
+  order_.splice(order_.begin(), order_, it->second.age);
+  return it->second.tex;
+}
+
+SDL_Texture* TextureCache::put(SDL_Renderer* r, const std::string& key, SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  while (map_.size() >= capacity_ && !order_.empty()) {
+    auto old = map_.find(order_.back());
+    SDL_DestroyTexture(old->second.tex);
+    map_.erase(old);
+    order_.pop_back();
+  }
+  order_.push_front(key);
+  map_[key] = {t, order_.begin()};
+  return t;
+}
+
+void TextureCache::clear() {
+  for (auto& [k, e] : map_) SDL_DestroyTexture(e.tex);
+  map_.clear();
+  order_.clear();
+}
+
+// --- the render target -----------------------------------------------------------------------
+
+Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(h) {}
+
+Presentation::Backend::~Backend() {
+  shapes.clear();
+  texts.clear();
+  if (backdropTex) SDL_DestroyTexture(backdropTex);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (target) SDL_FreeSurface(target);
+  if (window) {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+bool Presentation::Backend::openOffscreen(std::string& error) {
+  target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (target) renderer = SDL_CreateSoftwareRenderer(target);
+  if (!renderer) {
+    error = fmt::format("offscreen drawing: {}", SDL_GetError());
+    return false;
+  }
+  viewport = {0, 0, width, height};
+  scale = 1;
+  return true;
+}
+
+bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = fmt::format("window: no video ({})", SDL_GetError());
+    return false;
+  }
+  // A window as large as asked, shrunk to fit the display with the same shape.
+  int w = width, h = height;
+  SDL_Rect usable;
+  if (!fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    float fit = std::min({1.f, 0.92f * usable.h / float(h), 0.95f * usable.w / float(w)});
+    w = std::max(1, int(w * fit));
+    h = std::max(1, int(h * fit));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow("pegdrop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window) {
+    error = fmt::format("window: {}", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, 180, 320);
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    error = fmt::format("window: no renderer ({})", SDL_GetError());
+    return false;
+  }
+  fitViewport();
+  return true;
+}
+
+void Presentation::Backend::fitViewport() {
+  if (!window) return;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  float s = std::min(ow / float(width), oh / float(height));
+  if (s <= 0) s = 1;
+  if (std::fabs(s - scale) > 1e-4f) {
+    // Shapes and texts are made at the output's resolution, so they stay sharp.
+    shapes.clear();
+    texts.clear();
+  }
+  scale = s;
+  int vw = int(std::lround(width * s)), vh = int(std::lround(height * s));
+  viewport = {(ow - vw) / 2, (oh - vh) / 2, vw, vh};
+}
+
+Vec2 Presentation::Backend::windowToScreen(Vec2 p) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  if (window) SDL_GetWindowSize(window, &ww, &wh);
+  if (renderer) SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  float density = ww > 0 ? ow / float(ww) : 1;
+  return {(p.x * density - viewport.x) / scale, (p.y * density - viewport.y) / scale};
+}
+
+// --- drawing ---------------------------------------------------------------------------------
+
+void Presentation::Backend::begin() {
+  fitViewport();
+  SDL_RenderSetViewport(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 5, 8, 26, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderSetViewport(renderer, &viewport);
+}
+
+void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
+  const int w = viewport.w, h = viewport.h;
+  std::string key = fmt::format("{}x{} {} {} {} {} {} {} {}", w, h, top.r, top.g, top.b, bottom.r, bottom.g,
+                                bottom.b, vignette);
+  if (key != backdropKey || !backdropTex) {
+    if (backdropTex) SDL_DestroyTexture(backdropTex);
+    backdropTex = nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+      float v = (y + 0.5f) / h;
+      Color c = lerp(top, bottom, v);
+      for (int x = 0; x < w; ++x) {
+        float k = 1;
+        if (vignette) {
+          float dx = (x + 0.5f) / w - 0.5f, dy = v - 0.5f;
+          k = 1 - 0.55f * std::pow(std::min(1.f, (dx * dx * 1.6f + dy * dy) * 2.1f), 1.6f);
+        }
+        row[x] = 0xff000000u | (uint32_t(u8(c.r * k)) << 16) | (uint32_t(u8(c.g * k)) << 8) | u8(c.b * k);
+      }
+    }
+    backdropTex = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    if (backdropTex) SDL_SetTextureBlendMode(backdropTex, SDL_BLENDMODE_NONE);
+    backdropKey = key;
+  }
+  if (backdropTex) SDL_RenderCopy(renderer, backdropTex, nullptr, nullptr);
+}
+
+SDL_Texture* Presentation::Backend::shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd) {
+  std::string key = fmt::format("{} {} {:.3f} {:.3f} {} {} {} {}", int(s.shape), int(s.finish), s.thickness,
+                                s.corner, w, h, int(radial * 720), fromEnd);
+  if (SDL_Texture* t = shapes.find(key)) return t;
+  return shapes.put(renderer, key, rasterizeShape(s, w, h, radial, fromEnd));
+}
+
+void Presentation::Backend::shape(const Sprite& s, Vec2 center, Vec2 size, float angleCw, Color c,
+                                  BlendMode b) {
+  if (c.a <= 0.002f) return;
+  Vec2 px = size * scale;
+  int w = int(std::lround(std::fabs(px.x))), h = int(std::lround(std::fabs(px.y)));
+  if (w < 1 || h < 1) return;
+  float cx = center.x * scale, cy = center.y * scale, reach = float(std::max(w, h));
+  if (cx + reach < 0 || cy + reach < 0 || cx - reach > viewport.w || cy - reach > viewport.h) return;
+  if (s.shape == SpriteShape::Rect && s.finish == Finish::Flat &&
+      std::fmod(std::fabs(angleCw), 90.f) < 0.01f) {
+    fillRect({center - size * 0.5f, center + size * 0.5f}, c);
+    return;
+  }
+  SDL_Texture* t = shapeTexture(s, w, h, 1, false);
+  if (!t) return;
+  setMods(t, c, b);
+  SDL_Rect dst{int(std::lround(cx - w * 0.5f)), int(std::lround(cy - h * 0.5f)), w, h};
+  if (std::fabs(angleCw) < 0.01f)
+    SDL_RenderCopy(renderer, t, nullptr, &dst);
+  else
+    SDL_RenderCopyEx(renderer, t, nullptr, &dst, angleCw, nullptr, SDL_FLIP_NONE);
+}
+
+void Presentation::Backend::fillRect(const Rect& r, Color c) {
+  if (c.a <= 0.002f) return;
+  SDL_Rect dst{int(std::lround(r.min.x * scale)), int(std::lround(r.min.y * scale)), 0, 0};
+  dst.w = int(std::lround(r.max.x * scale)) - dst.x;
+  dst.h = int(std::lround(r.max.y * scale)) - dst.y;
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, u8(c.r), u8(c.g), u8(c.b), u8(c.a));
+  SDL_RenderFillRect(renderer, &dst);
+}
+
+void Presentation::Backend::image(const Image& img, const Rect& r, Color c, float alpha, float uiScale) {
+  c.a *= alpha;
+  const Vec2 size = r.size();
+  int w = int(std::lround(size.x * scale)), h = int(std::lround(size.y * scale));
+  if (w < 1 || h < 1) return;
+  const float f = img.fill();
+  if (img.fillMethod != FillMethod::None && f <= 0) return;
+  Sprite s = img.sprite.value_or(Sprite{SpriteShape::Rect});
+  SDL_Rect dst{int(std::lround(r.min.x * scale)), int(std::lround(r.min.y * scale)), w, h};
+  if (c.a > 0.002f) {
+    if (img.fillMethod == FillMethod::Radial) {
+      if (SDL_Texture* t = shapeTexture(s, w, h, f, img.fillFromEnd)) {
+        setMods(t, c, BlendMode::Alpha);
+        SDL_RenderCopy(renderer, t, nullptr, &dst);
+      }
+    } else {
+      // Horizontal and vertical fills draw a slice of the whole image.
+      SDL_Rect src{0, 0, w, h}, part = dst;
+      if (img.fillMethod == FillMethod::Horizontal) {
+        src.w = part.w = int(std::lround(w * f));
+        if (img.fillFromEnd) src.x = w - src.w, part.x = dst.x + src.x;
+      } else if (img.fillMethod == FillMethod::Vertical) {
+        src.h = part.h = int(std::lround(h * f));
+        if (!img.fillFromEnd) src.y = h - src.h, part.y = dst.y + src.y;
+      }
+      if (src.w > 0 && src.h > 0) {
+        if (!img.sprite) {
+          fillRect({{part.x / scale, part.y / scale}, {(part.x + part.w) / scale, (part.y + part.h) / scale}},
+                   c);
+        } else if (SDL_Texture* t = shapeTexture(s, w, h, 1, false)) {
+          setMods(t, c, BlendMode::Alpha);
+          SDL_RenderCopy(renderer, t, &src, &part);
+        }
+      }
+    }
+  }
+  if (img.borderWidth > 0 && img.borderColor.a * alpha > 0) {
+    Sprite frame = s;
+    frame.shape = SpriteShape::Frame;
+    frame.finish = Finish::Flat;
+    if (s.shape != SpriteShape::RoundedRect && s.shape != SpriteShape::Brick) frame.corner = 0;
+    float m = std::min(w, h) * 0.5f;
+    frame.thickness = clampf(img.borderWidth * uiScale * scale / m, 0.01f, 1);
+    if (SDL_Texture* t = shapeTexture(frame, w, h, 1, false)) {
+      Color bc = img.borderColor;
+      bc.a *= alpha;
+      setMods(t, bc, BlendMode::Alpha);
+      SDL_RenderCopy(renderer, t, nullptr, &dst);
+    }
+  }
+}
+
+void Presentation::Backend::slider(const Slider& sl, const Rect& r, float alpha) {
+  const Vec2 size = r.size();
+  const float th = size.y * 0.42f, inset = size.y * 0.5f;
+  const float cy = r.center().y, x0 = r.min.x + inset, x1 = r.max.x - inset;
+  const float hx = lerpf(x0, x1, sl.value());
+  Sprite pill{SpriteShape::Capsule};
+  Color track = sl.drawColor(), fill = sl.fillColor, knob = sl.handleColor;
+  track.a *= alpha;
+  fill.a *= alpha;
+  knob.a *= alpha;
+  shape(pill, {(r.min.x + r.max.x) * 0.5f, cy}, {size.x - size.y + th, th}, 0, track, BlendMode::Alpha);
+  if (hx - x0 > 0.5f) shape(pill, {(x0 + hx) * 0.5f, cy}, {hx - x0 + th, th}, 0, fill, BlendMode::Alpha);
+  shape(Sprite{SpriteShape::Circle}, {hx, cy + size.y * 0.06f}, {size.y * 0.9f, size.y * 0.9f}, 0,
+        Color{0, 0, 0, 0.35f * alpha}, BlendMode::Alpha);
+  shape(Sprite{SpriteShape::Circle, Finish::Shaded}, {hx, cy}, {size.y * 0.86f, size.y * 0.86f}, 0, knob,
+        BlendMode::Alpha);
+}
+
+void Presentation::Backend::text(const std::string& str, const Rect& r, const TextStyle& st, Color c) {
+  if (str.empty() || c.a <= 0.002f) return;
+  SDL_Texture *fill = nullptr, *outline = nullptr;
+  int w = 0, h = 0, pad = 0;
+  if (!textTextures(str, st, r.size().x, fill, outline, w, h, pad)) return;
+  // Place the block by the alignment, in output pixels.
+  float left = r.min.x * scale, right = r.max.x * scale, top = r.min.y * scale, bottom = r.max.y * scale;
+  float x = st.align == TextAlign::Left    ? left
+            : st.align == TextAlign::Right ? right - w
+                                           : (left + right - w) * 0.5f;
+  float y = st.valign == TextVAlign::Top      ? top
+            : st.valign == TextVAlign::Bottom ? bottom - h
+                                              : (top + bottom - h) * 0.5f;
+  SDL_Rect dst{int(std::lround(x)), int(std::lround(y)), w, h};
+  if (st.shadowPx.x != 0 || st.shadowPx.y != 0) {
+    Color sc = st.shadow;
+    sc.a *= c.a;
+    setMods(fill, sc, BlendMode::Alpha);
+    SDL_Rect sd = dst;
+    sd.x += int(std::lround(st.shadowPx.x * scale));
+    sd.y += int(std::lround(st.shadowPx.y * scale));
+    SDL_RenderCopy(renderer, fill, nullptr, &sd);
+  }
+  if (outline) {
+    int ow = 0, oh = 0;
+    SDL_QueryTexture(outline, nullptr, nullptr, &ow, &oh);
+    Color oc = st.outline;
+    oc.a *= c.a;
+    setMods(outline, oc, BlendMode::Alpha);
+    SDL_Rect od{dst.x - pad, dst.y - pad, ow, oh};
+    SDL_RenderCopy(renderer, outline, nullptr, &od);
+  }
+  setMods(fill, c, BlendMode::Alpha);
+  SDL_RenderCopy(renderer, fill, nullptr, &dst);
+}
+
+Pixels Presentation::Backend::read() {
+  Pixels p;
+  if (!renderer) return p;
+  SDL_RenderSetViewport(renderer, nullptr);
+  p.width = viewport.w;
+  p.height = viewport.h;
+  p.argb.resize(size_t(p.width) * p.height);
+  if (SDL_RenderReadPixels(renderer, &viewport, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
+    log.error(fmt::format("screenshot: cannot read the frame ({})", SDL_GetError()));
+    p = {};
+  }
+  SDL_RenderSetViewport(renderer, &viewport);
+  return p;
+}
+
+}  // namespace pd

@@ -1,0 +1,102 @@
+#pragma once
+// The SDL side of the presentation: the render target, cached shape and text textures, and
+// the drawing primitives in logical screen pixels. Private to platform/.
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/math.h"
+#include "platform/render/presentation.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+
+namespace pd {
+
+class Log;
+
+/// Rasterizes a shape into a w x h ARGB surface: white (greys for the finish) with coverage
+/// as alpha. radialFill < 1 keeps only that share of a turn, clockwise from the top.
+SDL_Surface* rasterizeShape(const Sprite& s, int w, int h, float radialFill = 1, bool radialFromEnd = false);
+
+/// A texture cache that forgets what has not been drawn for a while.
+class TextureCache {
+ public:
+  explicit TextureCache(size_t capacity = 768) : capacity_(capacity) {}
+  ~TextureCache() { clear(); }
+  SDL_Texture* find(const std::string& key);
+  /// Takes ownership of the surface; returns the texture made from it (or null).
+  SDL_Texture* put(SDL_Renderer* r, const std::string& key, SDL_Surface* s);
+  void clear();
+  size_t size() const { return map_.size(); }
+
+ private:
+  struct Entry {
+    SDL_Texture* tex;
+    std::list<std::string>::iterator age;
+  };
+  size_t capacity_;
+  std::unordered_map<std::string, Entry> map_;
+  std::list<std::string> order_;  // most recently used first
+};
+
+struct TextStyle {
+  float px = 32;  // font size in logical pixels
+  bool bold = true;
+  TextAlign align = TextAlign::Center;
+  TextVAlign valign = TextVAlign::Middle;
+  bool wrap = true;
+  bool shrinkToFit = false;
+  float outlinePx = 0;
+  Color outline{0, 0, 0, 0.75f};
+  Vec2 shadowPx{0, 0};
+  Color shadow{0, 0, 0, 0.5f};
+};
+
+struct Presentation::Backend {
+  Backend(Log& log, int width, int height);
+  ~Backend();
+  /// Opens the window (with an accelerated renderer when there is one); false on failure.
+  bool openWindow(bool fullscreen, std::string& error);
+  /// Makes the offscreen surface and its software renderer; false on failure.
+  bool openOffscreen(std::string& error);
+  bool ready() const { return renderer != nullptr; }
+
+  /// Fits the screen into the output (letterboxed) after a resize; called each frame.
+  void fitViewport();
+  /// A window coordinate (SDL's, in points) as a logical screen pixel.
+  Vec2 windowToScreen(Vec2 windowPoint) const;
+
+  // --- drawing, in logical screen pixels ---------------------------------------------------
+  void begin();
+  void backdrop(Color top, Color bottom, bool vignette);
+  void shape(const Sprite& s, Vec2 center, Vec2 size, float angleCw, Color c, BlendMode b);
+  void fillRect(const Rect& r, Color c);
+  /// c: the image's colour; alpha: its groups' alpha; uiScale: screen pixels per canvas unit.
+  void image(const Image& img, const Rect& r, Color c, float alpha, float uiScale);
+  void slider(const Slider& sl, const Rect& r, float alpha);
+  void text(const std::string& text, const Rect& r, const TextStyle& st, Color c);
+  Pixels read();
+
+  Log& log;
+  int width, height;  // logical screen
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* target = nullptr;  // offscreen
+  SDL_Rect viewport{0, 0, 0, 0};  // output pixels
+  float scale = 1;                // output pixels per logical pixel
+  TextureCache shapes, texts;
+  SDL_Texture* backdropTex = nullptr;
+  std::string backdropKey;
+  bool fontWarned = false;
+
+ private:
+  SDL_Texture* shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd);
+  bool textTextures(const std::string& text, const TextStyle& st, float maxWidth, SDL_Texture*& fill,
+                    SDL_Texture*& outline, int& w, int& h, int& pad);
+};
+
+}  // namespace pd

@@ -1,0 +1,52 @@
+#include "platform/render/camera.h"
+
+#include "platform/engine/engine.h"
+#include "platform/render/registry.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite.h"
+
+namespace pd {
+
+void Camera::onCreate() {
+  registerComponent(this);
+}
+void Camera::onDestroy() {
+  unregisterComponent(this);
+}
+
+Camera* Camera::main(const Engine& engine) {
+  for (Camera* c : componentList<Camera>(engine))
+    if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+float Camera::pixelsPerUnit() const {
+  float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+  return screenSize(engine()).y / (2 * size);
+}
+
+Vec2 Camera::viewSize() const {
+  Vec2 s = screenSize(engine());
+  return {2 * orthographicSize * s.x / s.y, 2 * orthographicSize};
+}
+
+Vec2 Camera::worldToScreen(Vec2 world) const {
+  Vec2 s = screenSize(engine());
+  Vec2 d = (world - gameObject().position()) * pixelsPerUnit();
+  return {s.x * 0.5f + d.x, s.y * 0.5f - d.y};
+}
+
+Vec2 Camera::screenToWorld(Vec2 screen) const {
+  Vec2 s = screenSize(engine());
+  float ppu = pixelsPerUnit();
+  return gameObject().position() + Vec2{(screen.x - s.x * 0.5f) / ppu, (s.y * 0.5f - screen.y) / ppu};
+}
+
+void SpriteRenderer::onCreate() {
+  registerComponent(this);
+}
+void SpriteRenderer::onDestroy() {
+  unregisterComponent(this);
+}
+
+}  // namespace pd

@@ -1,0 +1,214 @@
+#include "platform/render/presentation.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/backend.h"
+#include "platform/render/camera.h"
+#include "platform/render/registry.h"
+#include "platform/render/screen.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/raycast.h"
+#include "platform/ui/widgets.h"
+
+namespace pd {
+
+namespace {
+
+// The alpha of the animators above a world object (sprites fade with their objects).
+float worldAlpha(const GameObject& o) {
+  float a = 1;
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (const Animator* an = p->get<Animator>()) a *= an->alpha();
+  return a;
+}
+
+struct WorldItem {
+  int order;
+  size_t seq;
+  SpriteRenderer* sprite;
+  ParticleSystem* particles;
+};
+
+void drawWorld(Engine& e, Presentation::Backend& b) {
+  const Camera* cam = Camera::main(e);
+  if (!cam) return;
+  const float ppu = cam->pixelsPerUnit();
+  std::vector<WorldItem> items;
+  size_t seq = 0;
+  for (SpriteRenderer* s : componentList<SpriteRenderer>(e))
+    if (s->isActiveAndEnabled()) items.push_back({s->sortOrder, seq++, s, nullptr});
+  for (ParticleSystem* p : componentList<ParticleSystem>(e))
+    if (p->isActiveAndEnabled() && p->particleCount() > 0) items.push_back({p->sortOrder, seq++, nullptr, p});
+  std::stable_sort(items.begin(), items.end(),
+                   [](const WorldItem& a, const WorldItem& c) { return a.order < c.order; });
+
+  for (const WorldItem& it : items) {
+    if (SpriteRenderer* s = it.sprite) {
+      const GameObject& o = s->gameObject();
+      Vec2 scale = o.lossyScale();
+      Color c = s->color;
+      c.a *= s->alpha * worldAlpha(o);
+      b.shape(s->sprite, cam->worldToScreen(o.position()),
+              {s->size.x * scale.x * ppu, s->size.y * scale.y * ppu}, -o.rotation(), c, s->blend);
+      continue;
+    }
+    ParticleSystem& ps = *it.particles;
+    const GameObject& o = ps.gameObject();
+    const float k = ps.space == SimulationSpace::Local ? std::fabs(o.lossyScale().x) : 1.f;
+    const float fade = worldAlpha(o), turn = ps.space == SimulationSpace::Local ? o.rotation() : 0;
+    for (const Particle& p : ps.particles()) {
+      float life = clampf(p.age / p.lifetime, 0, 1);
+      Color over = ps.colorOverLife.evaluate(life);
+      Color c{p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a * fade};
+      float sz = p.size * k * (ps.sizeOverLife.empty() ? 1.f : ps.sizeOverLife.evaluate(life)) * ppu;
+      b.shape(ps.sprite, cam->worldToScreen(ps.worldPosition(p)), {sz, sz}, -(p.rotation + turn), c,
+              ps.blend);
+    }
+  }
+}
+
+TextStyle styleOf(const Text& t, float k) {
+  TextStyle st;
+  st.px = t.fontSize * k;
+  st.bold = t.bold;
+  st.align = t.align;
+  st.valign = t.valign;
+  st.wrap = t.wrap;
+  st.shrinkToFit = t.shrinkToFit;
+  st.outlinePx = t.outlineWidth * k;
+  st.outline = t.outlineColor;
+  st.shadowPx = t.shadowOffset * k;
+  st.shadow = t.shadowColor;
+  return st;
+}
+
+void drawUiTree(GameObject& o, const UiLayout& l, float alpha, Presentation::Backend& b) {
+  if (!o.activeInHierarchy()) return;
+  for (auto& c : o.components()) {
+    if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
+      alpha *= g->alpha;
+    else if (auto* an = dynamic_cast<Animator*>(c.get()))
+      alpha *= an->alpha();
+  }
+  if (alpha <= 0.002f) return;
+  const Rect r = l.screen();
+  const float k = l.sx;  // screen pixels per canvas unit here, scale included
+  for (auto& c : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+      b.image(*img, r, img->drawColor(), alpha, k);
+    } else if (auto* t = dynamic_cast<Text*>(g)) {
+      Color col = t->drawColor();
+      col.a *= alpha;
+      b.text(t->text(), r, styleOf(*t, k), col);
+    } else if (auto* s = dynamic_cast<Slider*>(g)) {
+      b.slider(*s, r, alpha);
+    }
+  }
+  for (GameObject* ch : o.children()) drawUiTree(*ch, childLayout(l, *ch), alpha, b);
+}
+
+}  // namespace
+
+Presentation::Presentation(Engine& engine, const PresentationSettings& s)
+    : engine_(engine), settings_(s), backend_(std::make_unique<Backend>(engine.log(), s.width, s.height)) {}
+
+Presentation::~Presentation() {
+  if (!settings_.screenshot.empty() && !timedShotDone_)
+    std::fprintf(stderr,
+                 "pegdrop: --screenshot %s: the run ended before --at %g s; no screenshot was written\n",
+                 settings_.screenshot.c_str(), settings_.screenshotAt);
+}
+
+void Presentation::drawFrame() {
+  Backend& b = *backend_;
+  if (!b.ready()) {
+    std::string error;
+    if (!b.openOffscreen(error)) {
+      engine_.log().error(error);
+      return;
+    }
+  }
+  b.begin();
+  const Camera* cam = Camera::main(engine_);
+  Camera fallback;
+  const Camera& look = cam ? *cam : fallback;
+  b.backdrop(look.backgroundTop, look.backgroundBottom, look.vignette);
+  drawWorld(engine_, b);
+  for (Canvas* c : canvasesInOrder(engine_)) drawUiTree(c->gameObject(), rootLayout(*c), 1, b);
+  ++drawn_;
+}
+
+void Presentation::requestScreenshot(std::string path) {
+  pendingShots_.push_back(std::move(path));
+}
+
+Pixels Presentation::readPixels() {
+  return backend_->read();
+}
+
+std::string Presentation::saveScreenshot(const std::string& path) {
+  if (drawn_ == 0) drawFrame();
+  Pixels p = backend_->read();
+  if (p.argb.empty()) return "no frame to write";
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return fmt::format("cannot hold the frame ({})", SDL_GetError());
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) return fmt::format("cannot write the file ({})", IMG_GetError());
+  engine_.log().info(fmt::format("screenshot: {} ({} x {})", path, p.width, p.height));
+  return {};
+}
+
+void Presentation::draw() {
+  const bool timedDue = !settings_.screenshot.empty() && !timedShotDone_ &&
+                        engine_.time().realtime() >= settings_.screenshotAt - 1e-9;
+  if (!settings_.headless || settings_.drawEveryFrame || timedDue || !pendingShots_.empty()) drawFrame();
+}
+
+void Presentation::endFrame() {
+  // Shots are read before the window shows the frame: after that its contents are undefined.
+  auto shots = std::move(pendingShots_);
+  pendingShots_.clear();
+  if (!settings_.screenshot.empty() && !timedShotDone_ &&
+      engine_.time().realtime() >= settings_.screenshotAt - 1e-9) {
+    timedShotDone_ = true;
+    shots.push_back(settings_.screenshot);
+  }
+  for (auto& path : shots)
+    if (std::string err = saveScreenshot(path); !err.empty())
+      engine_.log().error(fmt::format("screenshot {}: {}", path, err));
+  if (backend_->window && backend_->renderer) SDL_RenderPresent(backend_->renderer);
+}
+
+void installPresentation(Engine& engine, const PresentationSettings& settings) {
+  Screen& screen =
+      engine.service<Screen>() ? *engine.service<Screen>() : engine.provide(std::make_unique<Screen>());
+  screen.width = std::max(1, settings.width);
+  screen.height = std::max(1, settings.height);
+  Presentation& p = engine.provide(std::make_unique<Presentation>(engine, settings));
+  if (!settings.headless) {
+    std::string error;
+    if (!p.backend().openWindow(settings.fullscreen, error)) engine.log().error(error);
+  }
+  engine.addSystem(&p);
+  engine.automation().set("screenshot", [&p](const std::vector<std::string>& args) -> std::string {
+    if (args.empty() || args[0].empty()) return "screenshot takes a file";
+    p.requestScreenshot(args[0]);
+    return {};
+  });
+  engine.automation().locateButton = [&engine](const std::string& h, int k) {
+    return locateButton(engine, h, k);
+  };
+}
+
+}  // namespace pd

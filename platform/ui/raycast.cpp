@@ -1,0 +1,53 @@
+#include "platform/ui/raycast.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/render/registry.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widgets.h"
+
+namespace pd {
+
+namespace {
+
+bool blocks(const GameObject& o) {
+  for (auto& c : o.components())
+    if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && !g->blocksRaycasts) return false;
+  return true;
+}
+
+// Collects hits in drawing order (parents before children, siblings in order).
+void collect(GameObject& o, const UiLayout& l, Vec2 p, std::vector<UiHit>& out) {
+  if (!o.activeInHierarchy() || !blocks(o)) return;
+  for (auto& c : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (g && g->enabled() && g->raycastTarget && l.screen().contains(p)) out.push_back({&o, g});
+  }
+  for (GameObject* ch : o.children()) collect(*ch, childLayout(l, *ch), p, out);
+}
+
+}  // namespace
+
+std::vector<UiHit> raycastUi(const Engine& engine, Vec2 p) {
+  std::vector<UiHit> all;
+  for (Canvas* c : canvasesInOrder(engine)) collect(c->gameObject(), rootLayout(*c), p, all);
+  std::reverse(all.begin(), all.end());
+  return all;
+}
+
+bool pointerOverButton(const Engine& engine, Vec2 p) {
+  for (const UiHit& h : raycastUi(engine, p))
+    if (h.object->get<Button>()) return true;
+  return false;
+}
+
+std::optional<Vec2> locateButton(const Engine& engine, const std::string& handler, int k) {
+  for (Button* b : componentList<Button>(engine)) {
+    if (!b->isActiveAndEnabled() || !b->boundTo(handler)) continue;
+    if (k-- == 0) return screenRect(b->gameObject()).center();
+  }
+  return std::nullopt;
+}
+
+}  // namespace pd
