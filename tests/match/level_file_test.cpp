@@ -182,13 +182,28 @@ std::vector<bool> reachedPegs(const LevelData& level) {
   return reached;
 }
 
+TEST(ShippedLevels, ReachCheckSeesAFencedPeg) {
+  LevelData l{"fence", {{0, 0, PegTypes::Orange}, {2, 0, PegTypes::Orange}}, {}};
+  for (int k = 0; k < 12; ++k) {  // 0.26 apart: no gap a ball fits through
+    float a = float(k) * 3.14159265f / 6;
+    l.pegs.push_back({0.5f * std::cos(a), 0.5f * std::sin(a), PegTypes::Normal});
+  }
+  std::vector<bool> reached = reachedPegs(l);
+  EXPECT_FALSE(reached[0]);
+  EXPECT_TRUE(reached[1]);
+  EXPECT_TRUE(reached[2]);
+}
+
 TEST(ShippedLevels, LoadAndMeetTheDesignRules) {
   std::vector<std::string> files = listLevelFiles(std::string(PEGDROP_SOURCE_DIR) + "/content/levels");
   ASSERT_GE(files.size(), 6u);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     LevelLoadResult r = loadLevelFile(file);  // refuses pegs and bumpers outside the board or overlapping
-    ASSERT_TRUE(r.ok()) << r.error;
+    if (!r.ok()) {
+      ADD_FAILURE() << r.error;
+      continue;
+    }
     const LevelData& l = *r.level;
     EXPECT_FALSE(l.name.empty());
     auto count = [&](auto pred) { return std::count_if(l.pegs.begin(), l.pegs.end(), pred); };
