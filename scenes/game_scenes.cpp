@@ -1,13 +1,35 @@
 #include "scenes/game_scenes.h"
 
+#include <cstdio>
+#include <filesystem>
+
+#include "app/scene_names.h"
+#include "match/level_file.h"
 #include "platform/engine/engine.h"
 #include "platform/host/options.h"
+#include "scenes/game_content.h"
+#include "scenes/level_layout.h"
+#include "scenes/scene_builders.h"
 
 namespace pegdrop {
 
-std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options&) {
-  // A placeholder boot scene until the match flow lands.
-  engine.registerScene("Init", [](pd::Engine& e) { e.create("Boot"); e.log().info("<b>LOADED INIT BOOTSTRAP!</b>"); });
+std::string levelsDir() { return (std::filesystem::path(PEGDROP_CONTENT_DIR) / "levels").string(); }
+
+std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& options) {
+  LevelChoice levels;
+  if (!options.level.empty()) {
+    auto result = loadLevelFile(options.level);
+    if (!result.ok()) {
+      std::fprintf(stderr, "pegdrop: --level %s\n", result.error.c_str());
+      return 2;
+    }
+    levels.debug = levelTemplate(*result.level);
+  }
+  levels.available = loadLevelTemplates(engine, levelsDir());
+
+  engine.registerScene(kInitScene, buildBootScene);
+  engine.registerScene(kMenuScene, buildMenuScene);
+  engine.registerScene(kGameScene, [levels](pd::Engine& e) { buildGameScene(e, levels); });
   return std::nullopt;
 }
 

@@ -459,7 +459,10 @@ void WorldImpl::rebuild(ShapeRec& r) {
   std::string error;
   if (!buildOutline(r, *owner, outline, error)) {
     dropFixtures(r, true);
-    if (error != r.lastError)
+    // An object scaled to nothing (a peg waiting to pop in) simply has no shape for now.
+    const Vec2 scale = r.object->lossyScale();
+    const bool collapsed = std::abs(scale.x) < 1e-6f || std::abs(scale.y) < 1e-6f;
+    if (error != r.lastError && !collapsed)
       engine.log().error(fmt::format("{} on '{}' left out of the physics: {}", r.shape->kindName(),
                                      r.object->name(), error));
     r.lastError = error;

@@ -1,0 +1,34 @@
+// "Init": the boot scene. It makes what lives for the whole run (the music manager and the
+// platform's scene router with the game's hand-off callbacks), then moves on to the menu.
+#include "app/init_manager.h"
+#include "app/scene_names.h"
+#include "app/tournament_game_controller.h"
+#include "audio/audio_setup.h"
+#include "platform/engine/engine.h"
+#include "platform/tournament/scene_router.h"
+#include "platform/tournament/tournament.h"
+#include "scenes/scene_builders.h"
+
+namespace pegdrop {
+
+void buildBootScene(pd::Engine& e) {
+  e.create("InitManager").add<InitManager>();
+
+  pd::GameObject& music = e.create("MusicPlayer");
+  AddMusicManager(music);
+  e.makePersistent(music);
+
+  pd::GameObject& routerObject = e.create("PlatformSceneRouter");
+  auto& router = routerObject.add<pd::PlatformSceneRouter>();
+  router.gameScene = kGameScene;
+  router.startMenuScene = kMenuScene;
+  // The game has no progression room of its own: the platform shows its own.
+  router.progressionRoomScene = pd::Tournament::kProgressionRoomScene;
+  auto& handoff = routerObject.add<TournamentGameController>();
+  router.onMatchWillBegin([&handoff](const pd::MatchDescription& m) { handoff.OnMatchWillBeginLogic(m); }, &handoff);
+  router.onPlatformWillExit([&handoff] { handoff.OnPlatformWillExitLogic(); }, &handoff);
+  router.onProgressionRoomEnter([&handoff] { handoff.OnProgressionRoomEnterLogic(); }, &handoff);
+  e.makePersistent(routerObject);
+}
+
+}  // namespace pegdrop

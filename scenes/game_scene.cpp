@@ -1,0 +1,193 @@
+// The game scene: the board (walls, ground, cannon, baskets, the level chosen at start), the
+// match interface (clock, balls, score, mission, touch-chain bar, booster bar, buttons), the
+// panels and the feedback messages. Objects are named after the fields that refer to them.
+#include <fmt/format.h>
+
+#include "app/orvel_init_loader.h"
+#include "audio/audio_setup.h"
+#include "boosters/boosters_controller.h"
+#include "match/game_manager.h"
+#include "physics/camera_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/shapes.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+#include "scenes/board_pieces.h"
+#include "scenes/countdown_display.h"
+#include "scenes/game_content.h"
+#include "scenes/scene_builders.h"
+#include "scenes/ui_kit.h"
+#include "ui/orvel_particle_manager.h"
+
+namespace pegdrop {
+
+using pd::Vec2;
+
+namespace {
+
+constexpr float kWallX = 2.8f;
+constexpr float kGroundY = -5.f;
+constexpr float kWallTop = 7.f;
+
+// The words of the eight feedback items, by number.
+constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!",   "Double score!", "Great shot!",
+                                           "Multiball!",       "Bigger basket!", "Time's up!",    "Extra ball!"};
+
+void buildBoardFrame(pd::Engine& e) {
+  pd::GameObject& walls = e.create("Walls");
+  for (float side : {-1.f, 1.f}) {
+    pd::GameObject& w = walls.createChild(side < 0 ? "leftWall" : "rightWall");
+    w.add<pd::EdgeShape>(Vec2{side * kWallX, kGroundY}, Vec2{side * kWallX, kWallTop});
+    pd::GameObject& look = w.createChild("look");
+    look.setLocalPosition({side * (kWallX + 0.01f), 0});
+    look.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Rect}, Vec2{0.03f, 10.f}, pd::Color::hex(0x5b6fd6, 0.55f))
+        .sortOrder = -5;
+  }
+  pd::GameObject& ground = e.create("Ground");
+  ground.setTag("Ground");
+  ground.add<pd::EdgeShape>(Vec2{-kWallX - 1, kGroundY}, Vec2{kWallX + 1, kGroundY});
+}
+
+// Top strip: clock and balls on the left, score and mission on the right, the buttons beside
+// the cannon; under it, the touch-chain bar and the booster bar.
+void buildHud(pd::GameObject& ui, GameManager& gm) {
+  pd::GameObject& strip = kit::element(ui, "topStrip", {0.5f, 1}, {540, 96}, {0, -48});
+  auto& stripBg = strip.add<pd::Image>();
+  stripBg.color = pd::Color::hex(0x0a0f2c, 0.85f);
+  stripBg.raycastTarget = false;
+  kit::image(strip, "stripEdge", kit::kGold.withAlpha(0.5f), {0.5f, 0}, {540, 2}).raycastTarget = false;
+
+  gm.gameTimerUI = &kit::text(strip, "gameTimerUI", "01:30", 38, {0, 0.5f}, {150, 46}, {80, 20});
+  pd::Image& ballIcon = kit::image(strip, "ballIcon", pd::Color::hex(0xe8eef8), {0, 0.5f}, {24, 24}, {40, -22});
+  ballIcon.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
+  gm.remainingBallsUI = &kit::text(strip, "remainingBallsUI", "6", 30, {0, 0.5f}, {80, 40}, {100, -22}, kit::kWhite,
+                                   pd::TextAlign::Left);
+
+  gm.scoreUI = &kit::text(strip, "scoreUI", "0", 36, {1, 0.5f}, {180, 46}, {-95, 20}, kit::kGold, pd::TextAlign::Right);
+  pd::Image& orangeIcon = kit::image(strip, "missionIcon", pd::Color::hex(0xff8a1f), {1, 0.5f}, {22, 22}, {-150, -22});
+  orangeIcon.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
+  gm.missionUI = &kit::text(strip, "missionUI", "0/0", 30, {1, 0.5f}, {120, 40}, {-70, -22}, kit::kWhite,
+                            pd::TextAlign::Right);
+
+  kit::button(strip, "settingsButton", "⚙", gm, "ClickOnSettingsButton", {0.5f, 0.5f}, {40, 40}, {-95, 22},
+              kit::kButtonQuiet);
+  kit::button(strip, "helpButton", "?", gm, "DisplayHelpPanel", {0.5f, 0.5f}, {40, 40}, {-95, -24}, kit::kButtonQuiet);
+  kit::button(strip, "quitButton", "✕", gm, "ClickOnQuitButton", {0.5f, 0.5f}, {40, 40}, {95, 22}, kit::kButtonQuiet);
+
+  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -122});
+  kit::image(chain, "barBack", pd::Color::hex(0x1a2450, 0.9f), {0.5f, 0.7f}, {180, 14}).raycastTarget = false;
+  pd::Image& bar = kit::image(chain, "multitouchBarUI", pd::Color::hex(0x36d9c0), {0.5f, 0.7f}, {180, 14});
+  bar.fillMethod = pd::FillMethod::Horizontal;
+  bar.raycastTarget = false;
+  gm.multitouchBarUI = &bar;
+  pd::Text& max = kit::text(chain, "maxLabel", "MAX! +1 ball", 18, {0.5f, 0}, {180, 22}, {0, 2}, kit::kGold);
+  max.gameObject().add<pd::Animator>();
+  gm.maxLabel = &max.gameObject();
+  gm.extraBallBarGroup = &chain;
+
+  pd::GameObject& boosters = kit::element(ui, "boosterBar", {1, 1}, {170, 52}, {-95, -130});
+  for (int i = 0; i < 3; ++i) {
+    pd::Image& slot = kit::image(boosters, fmt::format("boosterSlots[{}]", i), pd::Color::hex(0x1a2450, 0.9f),
+                                 {0.5f, 0.5f}, {48, 48}, {float(i - 1) * 56.f, 0});
+    slot.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.35f};
+    slot.borderWidth = 1.5f;
+    slot.borderColor = kit::kGold.withAlpha(0.6f);
+  }
+}
+
+pd::GameObject& hiddenPanel(pd::GameObject& ui, const std::string& name, Vec2 size, const std::string& title) {
+  pd::GameObject& p = kit::panel(ui, name, size, title);
+  return p;
+}
+
+void buildPanels(pd::GameObject& ui, GameManager& gm) {
+  gm.blackFader = &kit::backdrop(ui, "blackFader", 0.6f);
+  gm.blackFader->add<pd::Animator>();
+
+  pd::GameObject& fever = kit::element(ui, "extremeFeverPanel", {0.5f, 0.6f}, {520, 120});
+  fever.add<pd::Animator>();
+  auto& feverBg = fever.add<pd::Image>();
+  feverBg.color = pd::Color::hex(0xff4fa3, 0.85f);
+  feverBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.4f};
+  kit::text(fever, "label", "EXTREME FEVER!", 52, {0.5f, 0.5f}, {500, 90}, {}, kit::kWhite);
+  gm.extremeFeverPanel = &fever;
+
+  pd::GameObject& countdown = hiddenPanel(ui, "countdownPanel", {300, 220}, "Get ready!");
+  auto& count = countdown.add<CountdownDisplay>();
+  count.label = &kit::text(countdown, "count", "3", 96, {0.5f, 0.5f}, {200, 120}, {0, -24}, kit::kWhite);
+  gm.countdownPanel = &countdown;
+
+  gm.winOutroPanel = &hiddenPanel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
+  kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
+
+  gm.loseOutroPanel = &hiddenPanel(ui, "loseOutroPanel", {440, 240}, "So close!");
+  gm.loseOutroPanelDescriptionUI = &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26,
+                                              {0.5f, 0.4f}, {400, 100});
+
+  gm.gameoverPanel = &hiddenPanel(ui, "gameoverPanel", {460, 560}, "Match over");
+  gm.settingsPanel = &hiddenPanel(ui, "settingsPanel", {440, 480}, "Settings");
+  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0}, {200, 64},
+              {0, 56}, kit::kButtonQuiet);
+  gm.helpPanel = &hiddenPanel(ui, "helpPanel", {460, 560}, "How to play");
+  kit::text(*gm.helpPanel, "line", "Swipe sideways to aim. Lift an unmoved finger to fire. Hit every orange peg!",
+            26, {0.5f, 0.55f}, {400, 200});
+
+  gm.QuitPanel = &hiddenPanel(ui, "QuitPanel", {420, 260}, "Leave the match?");
+  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
+              {-95, 60}, pd::Color::hex(0xd9455f));
+  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64}, {95, 60});
+
+  for (int i = 0; i < 8; ++i) {
+    pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.62f},
+                            {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
+    t.outlineWidth = 3;
+    t.gameObject().add<pd::Animator>();
+    gm.availableFeedbacks.push_back(&t.gameObject());
+  }
+
+  pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
+  auto& bannerBg = banner.add<pd::Image>();
+  bannerBg.color = kit::kPanel;
+  bannerBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.5f};
+  bannerBg.raycastTarget = false;
+  banner.add<pd::Animator>();
+  kit::text(banner, "label", "", 30, {0.5f, 0.5f}, {440, 70});
+  banner.setActive(false);
+}
+
+}  // namespace
+
+void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
+  e.create("OrvelInitLoader").add<OrvelInitLoader>();
+
+  pd::GameObject& cam = e.create("Main Camera");
+  cam.add<pd::Camera>().orthographicSize = 5;
+  cam.add<CameraController>();
+
+  AddSfxPlayer(e.create("SfxPlayer"));
+  auto& particles = e.create("OrvelParticleManager").add<OrvelParticleManager>();
+  particles.availableParticles = particleTemplates();
+  particles.scoreGfx = scoreGfxTemplate();
+  buildBoardFrame(e);
+
+  // GameManager is made before the booster bar, so its level draw takes the platform's
+  // first random value of the match and the booster deal the next three.
+  auto& gm = e.create("GameManager").add<GameManager>();
+  e.create("BoostersController").add<BoostersController>();
+
+  gm.availableLevels = levels.available;
+  gm.debugLevel = levels.debug;
+  gm.useDebugLevel = bool(levels.debug);
+
+  buildCannon(e);
+  gm.mainBasket = &buildMainBasket(e);
+  gm.finalPrizeBasketsGroup = &buildPrizeBaskets(e);
+
+  pd::GameObject& ui = kit::canvas(e, "MatchCanvas");
+  buildHud(ui, gm);
+  pd::GameObject& overlay = kit::canvas(e, "OverlayCanvas", 10);
+  buildPanels(overlay, gm);
+}
+
+}  // namespace pegdrop
