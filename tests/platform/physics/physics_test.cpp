@@ -329,6 +329,20 @@ struct BadShape {
   const char* message;
 };
 
+// A shape scaled to nothing (a peg waiting to pop in) is out of the world without a message,
+// and comes back when its object grows again.
+TEST_F(Physics, ShapeScaledToNothingIsQuietlyLeftOutUntilItGrows) {
+  GameObject& o = e.create("popping");
+  o.setLocalScale({0, 0});
+  o.add<BoxShape>();
+  frames(3);
+  EXPECT_FALSE(o.get<Shape>()->inWorld());
+  EXPECT_TRUE(e.log().entries().empty());
+  o.setLocalScale({1, 1});
+  frames(1);
+  EXPECT_TRUE(o.get<Shape>()->inWorld());
+}
+
 class BadShapes : public Physics, public ::testing::WithParamInterface<BadShape> {};
 
 TEST_P(BadShapes, AreLeftOutWithOneClearError) {
@@ -354,12 +368,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadShape{"ZeroRadius", [](GameObject& o) { o.add<CircleShape>(0.f); }, "radius"},
                       BadShape{"NanRadius", [](GameObject& o) { o.add<CircleShape>(std::nanf("")); },
                                "finite"},
-                      BadShape{"ZeroScale",
-                               [](GameObject& o) {
-                                 o.setLocalScale({0, 0});
-                                 o.add<BoxShape>();
-                               },
-                               "no area"},
                       BadShape{"PolygonOfTwo",
                                [](GameObject& o) {
                                  o.add<PolygonShape>(std::vector<Vec2>{{0, 0}, {1, 0}});
