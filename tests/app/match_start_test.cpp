@@ -1,0 +1,78 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/game_run.h"
+#include "match/game_manager.h"
+#include "platform/tournament/tournament.h"
+#include "platform/ui/widgets.h"
+
+using namespace pegdrop;
+
+namespace {
+
+using pdtest::GameRun;
+
+// A match from the menu: play, the platform hands over, the set-up and the countdown.
+struct MatchStart : ::testing::Test {
+  GameRun run{11};
+  void SetUp() override {
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.until("Menu"));
+    ASSERT_TRUE(run.engine.service<pd::Tournament>()->launch());
+    run.frames(1);
+    ASSERT_TRUE(run.engine.service<pd::Tournament>()->beginMatch());
+    ASSERT_TRUE(run.until("Game", 1));
+    run.frames(1);  // the scene starts
+  }
+  std::string text(const char* object) {
+    pd::GameObject* o = run.engine.find(object);
+    return o && o->get<pd::Text>() ? o->get<pd::Text>()->text() : "<missing>";
+  }
+};
+
+TEST_F(MatchStart, SetUpShowsTheMissionAndBallsAndPlayStartsAfterTheCountdown) {
+  EXPECT_FALSE(GameManager::isGameStarted);
+  EXPECT_EQ(text("missionUI"), fmt::format("0/{}", GameManager::totalOrangePegsInLevel));
+  EXPECT_EQ(text("remainingBallsUI"), "6");
+  EXPECT_EQ(text("gameTimerUI"), "01:30");
+  EXPECT_GE(GameManager::totalPegsInLevel, 60);
+  EXPECT_TRUE(run.engine.log().contains(fmt::format("totalPegsInLevel: {} / totalOrangePegsInLevel: {}",
+                                                    GameManager::totalPegsInLevel,
+                                                    GameManager::totalOrangePegsInLevel)));
+  ASSERT_NE(run.engine.find("countdownPanel"), nullptr);
+  run.seconds(2.7);
+  EXPECT_FALSE(GameManager::isGameStarted);
+  run.seconds(0.1);
+  EXPECT_TRUE(GameManager::isGameStarted);
+  EXPECT_EQ(run.engine.find("countdownPanel"), nullptr) << "hidden when play begins";
+}
+
+TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
+  std::vector<double> times;
+  run.seconds(2);
+  for (const std::string& line : run.engine.trace().linesOf("anim"))
+    if (line.find("\"state\":\"IntroDisplay\"") != std::string::npos) {
+      auto at = line.find("\"time\":");
+      times.push_back(std::stod(line.substr(at + 7)));
+    }
+  ASSERT_EQ(int(times.size()), GameManager::totalPegsInLevel);
+  double span = times.back() - times.front();
+  EXPECT_NEAR(span, (GameManager::totalPegsInLevel - 1) * 0.015, 1.0 / 60 + 1e-6);
+}
+
+TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
+  auto file = std::filesystem::temp_directory_path() / "pegdrop-broken-level.json";
+  std::ofstream(file) << R"({"name": "x", "pegs": [{"x": 9, "y": 0, "kind": "Normal"}]})";
+  GameRun run;
+  run.options.level = file.string();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(run.start());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+  std::filesystem::remove(file);
+}
+
+}  // namespace
