@@ -184,7 +184,7 @@ void Animator::play(const std::string& state, float normalizedTime) {
   playing_ = true;
   time_ = clampf(normalizedTime, 0, 1) * s->length();
   // Events at the very start fire with the first advance.
-  fresh_ = true;
+  cursor_ = time_ > 0 ? time_ : -1;
   playedFrame_ = engine().time().frameCount();
   apply(*s, time_);
   engine().trace().event("anim", {{"object", gameObject().name()}, {"state", state}});
@@ -195,7 +195,7 @@ void Animator::pose(const std::string& state, float normalizedTime) {
   if (!s) return;
   captureRest();
   current_ = state;
-  playing_ = fresh_ = false;
+  playing_ = false;
   time_ = clampf(normalizedTime, 0, 1) * s->length();
   apply(*s, time_);
 }
@@ -245,23 +245,26 @@ void Animator::advance(float dt) {
   if (!s) return;
   const std::string state = current_;
   const float len = s->length();
-  float from = fresh_ && time_ == 0 ? -1 : time_;
-  fresh_ = false;
+  // A little slack, so that summed frame times reach a moment they add up to.
+  constexpr float kSlack = 1e-5f;
   float to = time_ + dt * speed;
   if (s->loop && len > 0) {
     // Each pass through the loop fires its events once.
-    while (to >= len && playing_ && current_ == state) {
-      fireEvents(*s, from, len);
+    while (to >= len && playing_ && current_ == state && playedFrame_ != engine().time().frameCount()) {
+      fireEvents(*s, cursor_, len + kSlack);
       to -= len;
-      from = -1;
+      cursor_ = -1;
     }
-    if (!playing_ || current_ != state) return;  // an event played something else
+    if (!playing_ || current_ != state || playedFrame_ == engine().time().frameCount()) return;  // replayed
     time_ = to;
-    fireEvents(*s, from, to);
+    fireEvents(*s, cursor_, to + kSlack);
+    if (current_ != state) return;
+    cursor_ = to + kSlack;
   } else {
     time_ = std::min(to, len);
-    fireEvents(*s, from, time_);
+    fireEvents(*s, cursor_, time_ + kSlack);
     if (current_ != state || playedFrame_ == engine().time().frameCount()) return;
+    cursor_ = time_ + kSlack;
     if (time_ >= len) playing_ = false;
   }
   if (current_ == state && isActiveAndEnabled()) apply(*s, time_);

@@ -94,7 +94,8 @@ class Animator : public Component {
   std::vector<AnimationState> states_;
   std::string current_;
   float time_ = 0, alpha_ = 1;
-  bool playing_ = false, owning_ = false, fresh_ = false;
+  bool playing_ = false, owning_ = false;
+  float cursor_ = -1;  // events up to here have fired in this pass
   int64_t playedFrame_ = -1;
   Vec2 restScale_{1, 1}, restPosition_;
   float restRotation_ = 0;

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "common/frames.h"
+#include "platform/particles/particle_system.h"
+
+namespace {
+
+TEST(ParticleSystem, BurstsLiveTheirLifetimeInGameTimeWithChildren) {
+  pd::Engine e;
+  auto& root = e.create("Particle");
+  auto& ps = root.add<pd::ParticleSystem>();
+  ps.playOnStart = false;
+  ps.bursts = {{0, 8}, {0.3f, 4}};
+  ps.lifetime = {0.5f, 0.5f};
+  ps.duration = 0.4f;
+  ps.stopAction = pd::StopAction::Destroy;
+  auto& sparks = e.create("sparks", &root).add<pd::ParticleSystem>();
+  sparks.playOnStart = false;
+  sparks.bursts = {{0, 5}};
+  sparks.lifetime = {2, 2};
+  sparks.duration = 0.2f;
+
+  ps.play();  // with its child
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(ps.particleCount(), 8);
+  EXPECT_EQ(sparks.particleCount(), 5);
+  pdtest::runSeconds(e, 0.35);
+  EXPECT_EQ(ps.particleCount(), 12);
+  // Slow motion stretches the lives: the first burst dies at 0.5 s of game time.
+  e.time().setTimeScale(0.1f);
+  pdtest::runSeconds(e, 1);
+  EXPECT_EQ(ps.particleCount(), 12);
+  e.time().setTimeScale(1);
+  pdtest::runSeconds(e, 0.2);
+  EXPECT_EQ(ps.particleCount(), 4);
+
+  ps.clear();  // with its child
+  EXPECT_EQ(sparks.particleCount(), 0);
+  pdtest::runFrames(e, 2);
+  EXPECT_TRUE(root.pendingRemoval() || e.find("Particle") == nullptr);
+}
+
+TEST(ParticleText, PlacesOneParticlePerTextPixelAroundTheObject) {
+  pd::Engine e;
+  auto& o = e.create("ScoreGfx-150");
+  auto& ps = o.add<pd::ParticleSystem>();
+  ps.playOnStart = false;
+  ps.speed = {0, 0};
+  ps.gravity = {0, 0};
+  ps.space = pd::SimulationSpace::Local;
+  auto& text = o.add<pd::ParticleText>();
+  text.setText("+150");
+  const std::vector<pd::Vec2> pts = ps.emitPoints();
+  ASSERT_GT(pts.size(), 40u);
+  float minX = 1e9f, maxX = -1e9f, maxY = 0;
+  for (auto p : pts) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, std::fabs(p.y));
+  }
+  EXPECT_LT(maxY, text.height * 0.6f);
+  EXPECT_GT(maxX - minX, text.height * 1.5f);  // four characters side by side
+  text.setText("+1");
+  EXPECT_LT(ps.emitPoints().size(), pts.size());  // fewer pixels, fewer points
+
+  ps.play();
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(ps.particleCount(), int(ps.emitPoints().size()));
+  o.setLocalScale({0.5f, 0.5f});  // local space: the text shrinks with its object
+  o.setPosition({3, 1});
+  const pd::Particle& p = ps.particles().front();
+  EXPECT_NEAR(ps.worldPosition(p).x, 3 + p.position.x * 0.5f, 1e-5);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "common/frames.h"
+#include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/raycast.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+using pd::InputEvent;
+using K = pd::InputEvent::Kind;
+
+// A 540 x 960 canvas; elements are placed by their centre in canvas units (y up).
+struct UiFixture : ::testing::Test {
+  pd::Engine e;
+  pd::GameObject* root = nullptr;
+  int clicks = 0;
+  pd::Component* handler = nullptr;
+
+  void SetUp() override {
+    root = &e.create("canvas");
+    root->add<pd::Canvas>();
+    auto& h = e.create("handlers");
+    handler = &h.add<pd::Component>();
+    handler->method("ClickOnPlay", [this] { ++clicks; });
+  }
+  pd::GameObject& element(const std::string& name, pd::Vec2 centre, pd::Vec2 size,
+                          pd::GameObject* parent = nullptr) {
+    auto& o = e.create(name, parent ? parent : root);
+    o.add<pd::RectTransform>().anchorAt({0, 0}, size);
+    o.setLocalPosition(centre);
+    return o;
+  }
+  pd::Button& button(const std::string& name, pd::Vec2 centre, pd::Vec2 size,
+                     pd::GameObject* parent = nullptr) {
+    auto& o = element(name, centre, size, parent);
+    o.add<pd::Image>();
+    auto& b = o.add<pd::Button>();
+    b.bind(*handler, "ClickOnPlay");
+    return b;
+  }
+  void frame(std::vector<InputEvent> ev) { e.frame(ev, pdtest::kFrame); }
+};
+
+TEST_F(UiFixture, RaycastListsTopmostFirstAndSkipsGroupsThatDoNotBlock) {
+  auto& back = button("back", {270, 480}, {200, 100});
+  auto& front = button("front", {270, 480}, {100, 50});
+  front.gameObject().add<pd::Text>("Play");  // texts are not hit by default
+  // Screen (270, 480) is canvas (270, 480): both buttons are under it.
+  auto hits = pd::raycastUi(e, {270, 480});
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].object, &front.gameObject());
+  EXPECT_EQ(hits[1].object, &back.gameObject());
+
+  // A panel drawn over both, without a button, is hit first but is no button.
+  auto& panel = element("panel", {270, 480}, {540, 960});
+  panel.add<pd::Image>();
+  hits = pd::raycastUi(e, {270, 480});
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].object, &panel);
+  EXPECT_TRUE(pd::pointerOverButton(e, {270, 480}));
+
+  // Once the panel's group stops blocking, only the buttons are hit; once the buttons' parent
+  // stops blocking too, nothing is.
+  panel.add<pd::CanvasGroup>().blocksRaycasts = false;
+  EXPECT_EQ(pd::raycastUi(e, {270, 480}).front().object, &front.gameObject());
+  root->add<pd::CanvasGroup>().blocksRaycasts = false;
+  EXPECT_TRUE(pd::raycastUi(e, {270, 480}).empty());
+  EXPECT_FALSE(pd::pointerOverButton(e, {270, 480}));
+}
+
+TEST_F(UiFixture, LayoutFollowsAnchorsScaleAndScreenSize) {
+  // Twice the reference resolution: every canvas unit is two pixels.
+  e.provide(std::make_unique<pd::Screen>(pd::Screen{1080, 1920}));
+  auto& bar = element("bar", {0, -20}, {0, 40});
+  auto& rt = *bar.get<pd::RectTransform>();
+  rt.anchorMin = {0, 1};
+  rt.anchorMax = {1, 1};  // a strip along the top, 40 units high, 20 below the edge
+  pd::Rect r = pd::screenRect(bar);
+  EXPECT_FLOAT_EQ(r.min.x, 0);
+  EXPECT_FLOAT_EQ(r.max.x, 1080);
+  EXPECT_FLOAT_EQ(r.min.y, 0);
+  EXPECT_FLOAT_EQ(r.max.y, 80);
+  // A child at half scale shrinks about its pivot, its own children with it.
+  auto& child = element("child", {270, 20}, {100, 40}, &bar);
+  child.setLocalScale({0.5f, 0.5f});
+  r = pd::screenRect(child);
+  EXPECT_FLOAT_EQ(r.size().x, 100);
+  EXPECT_FLOAT_EQ(r.center().x, 540);
+  EXPECT_FLOAT_EQ(r.center().y, 40);
+}
+
+TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
+  auto& b = button("play", {270, 480}, {200, 100});
+  const pd::Vec2 in{270, 480}, out{10, 10};
+  frame({{K::TouchDown, 0, in}});
+  EXPECT_TRUE(b.pressed());
+  frame({{K::TouchUp, 0, in}});
+  EXPECT_EQ(clicks, 1);
+
+  frame({{K::TouchDown, 0, in}});
+  frame({{K::TouchUp, 0, out}});  // released elsewhere
+  frame({{K::MouseDown, 0, out}});
+  frame({{K::MouseUp, 0, in}});  // pressed elsewhere
+  EXPECT_EQ(clicks, 1);
+
+  frame({{K::MouseDown, 0, in}});
+  frame({{K::MouseUp, 0, in}});
+  EXPECT_EQ(clicks, 2);
+
+  b.gameObject().add<pd::CanvasGroup>().interactable = false;
+  frame({{K::TouchDown, 0, in}});
+  frame({{K::TouchUp, 0, in}});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiFixture, ScriptClickFindsTheKthActiveButtonByHandler) {
+  button("a", {100, 100}, {50, 50});
+  auto& second = button("b", {300, 700}, {50, 50});
+  ASSERT_TRUE(e.automation().locateButton);
+  auto at = e.automation().locateButton("ClickOnPlay", 1);
+  ASSERT_TRUE(at);
+  EXPECT_FLOAT_EQ(at->x, 300);
+  EXPECT_FLOAT_EQ(at->y, 960 - 700);
+  second.gameObject().setActive(false);
+  EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", 1));
+  EXPECT_FALSE(e.automation().locateButton("ClickOnQuit", 0));
+}
+
+TEST_F(UiFixture, SliderMapsAPressAndDragToItsValue) {
+  // 240 wide, 40 high: the handle travels 200 pixels, from x 170 to 370.
+  auto& o = element("music", {270, 480}, {240, 40});
+  auto& s = o.add<pd::Slider>();
+  std::vector<float> seen;
+  s.onValueChanged = [&](float v) { seen.push_back(v); };
+  const float y = 480;
+  frame({{K::TouchDown, 0, {220, y}}});
+  EXPECT_FLOAT_EQ(s.value(), 0.25f);
+  frame({{K::TouchMove, 0, {320, y}}});
+  EXPECT_FLOAT_EQ(s.value(), 0.75f);
+  frame({{K::TouchMove, 0, {900, 30}}});  // beyond the end, and off the slider: still dragging
+  EXPECT_FLOAT_EQ(s.value(), 1);
+  frame({{K::TouchMove, 0, {900, 30}}});  // no change, no call
+  frame({{K::TouchUp, 0, {900, 30}}});
+  frame({{K::TouchDown, 0, {10, 10}}});  // a press elsewhere leaves it alone
+  frame({{K::TouchMove, 0, {170, y}}});
+  EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.75f, 1}));
+}
+
+TEST(ImageFill, ClampsAndCoversTheRightShare) {
+  pd::Image img;
+  struct Case {
+    pd::FillMethod method;
+    bool fromEnd;
+    float amount;
+    pd::Vec2 uv;
+    bool filled;
+  };
+  using F = pd::FillMethod;
+  const Case cases[] = {
+      {F::Horizontal, false, 0.3f, {0.29f, 0.5f}, true}, {F::Horizontal, false, 0.3f, {0.31f, 0.5f}, false},
+      {F::Horizontal, true, 0.3f, {0.75f, 0.5f}, true},  {F::Horizontal, true, 0.3f, {0.6f, 0.5f}, false},
+      {F::Horizontal, false, 1.7f, {0.99f, 0.5f}, true}, {F::Horizontal, false, -0.5f, {0.01f, 0.5f}, false},
+      {F::Vertical, false, 0.5f, {0.5f, 0.4f}, true},    {F::Vertical, false, 0.5f, {0.5f, 0.6f}, false},
+      {F::Radial, false, 0.25f, {0.9f, 0.6f}, true},   // a little above three o'clock
+      {F::Radial, false, 0.25f, {0.9f, 0.4f}, false},  // a little below it
+      {F::Radial, false, 0.25f, {0.1f, 0.9f}, false},  // the top left comes last clockwise ...
+      {F::Radial, true, 0.25f, {0.1f, 0.9f}, true},    // ... and first counter-clockwise
+      {F::Radial, false, 0.0f, {0.6f, 0.9f}, false},     {F::Radial, false, 1.0f, {0.4f, 0.9f}, true},
+  };
+  for (const Case& c : cases) {
+    img.fillMethod = c.method;
+    img.fillFromEnd = c.fromEnd;
+    img.fillAmount = c.amount;
+    EXPECT_EQ(img.filledAt(c.uv), c.filled)
+        << int(c.method) << " " << c.fromEnd << " " << c.amount << " at " << c.uv.x << "," << c.uv.y;
+  }
+  img.fillAmount = 1.7f;
+  EXPECT_FLOAT_EQ(img.fill(), 1);
+}
+
+}  // namespace
