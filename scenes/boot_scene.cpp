@@ -1,5 +1,6 @@
 // "Init": the boot scene. It makes what lives for the whole run (the music manager and the
 // platform's scene router with the game's hand-off callbacks), then moves on to the menu.
+#include "app/bot_player.h"
 #include "app/init_manager.h"
 #include "app/scene_names.h"
 #include "app/tournament_game_controller.h"
@@ -11,7 +12,7 @@
 
 namespace pegdrop {
 
-void buildBootScene(pd::Engine& e) {
+void buildBootScene(pd::Engine& e, bool withBot) {
   e.create("InitManager").add<InitManager>();
 
   pd::GameObject& music = e.create("MusicPlayer");
@@ -29,6 +30,8 @@ void buildBootScene(pd::Engine& e) {
   router.onPlatformWillExit([&handoff] { handoff.OnPlatformWillExitLogic(); }, &handoff);
   router.onProgressionRoomEnter([&handoff] { handoff.OnProgressionRoomEnterLogic(); }, &handoff);
   e.makePersistent(routerObject);
+
+  if (withBot) e.makePersistent(e.create("BotPlayer").add<BotPlayer>().gameObject());
 }
 
 }  // namespace pegdrop

@@ -27,7 +27,8 @@ std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& opt
   }
   levels.available = loadLevelTemplates(engine, levelsDir());
 
-  engine.registerScene(kInitScene, buildBootScene);
+  const bool bot = options.bot;
+  engine.registerScene(kInitScene, [bot](pd::Engine& e) { buildBootScene(e, bot); });
   engine.registerScene(kMenuScene, buildMenuScene);
   engine.registerScene(kGameScene, [levels](pd::Engine& e) { buildGameScene(e, levels); });
   return std::nullopt;

@@ -6,7 +6,8 @@ class Engine;
 
 namespace pegdrop {
 
-void buildBootScene(pd::Engine& e);
+/// withBot: a bot plays (it lives as long as the run).
+void buildBootScene(pd::Engine& e, bool withBot);
 void buildMenuScene(pd::Engine& e);
 struct LevelChoice;
 void buildGameScene(pd::Engine& e, const LevelChoice& levels);

@@ -1,0 +1,91 @@
+#include "app/bot_player.h"
+
+#include <cmath>
+
+#include "app/scene_names.h"
+#include "match/game_manager.h"
+#include "physics/cannon_controller.h"
+#include "physics/peg_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/tournament/screens.h"
+#include "platform/tournament/tournament.h"
+
+namespace pegdrop {
+
+using K = pd::InputEvent::Kind;
+
+namespace {
+constexpr pd::Vec2 kCannonPivot{0, 4.5f};
+// Well inside the board, away from every button: a tap here only fires.
+constexpr pd::Vec2 kFireTap{270, 560};
+}  // namespace
+
+bool BotPlayer::press(const std::string& handler) {
+  auto& locate = engine().automation().locateButton;
+  if (!locate) return false;
+  auto at = locate(handler, 0);
+  if (!at) return false;
+  engine().queueInput({K::MouseMove, 0, *at, {}});
+  engine().queueInput({K::MouseDown, 0, *at, {}});
+  engine().queueInput({K::MouseUp, 0, *at, {}});  // released in the following frame
+  return true;
+}
+
+void BotPlayer::tap(pd::Vec2 p) {
+  engine().queueInput({K::TouchDown, 0, p, {}});
+  engine().queueInput({K::TouchUp, 0, p, {}});  // a touch changes phase once a frame: up comes next frame
+}
+
+void BotPlayer::playMatch() {
+  if (press("ClickOnPlayMatch")) return;
+  // Screens without buttons to press: the lobby's own action.
+  if (auto* lobby = engine().findComponent<pd::PlatformLobby>()) lobby->press("Play match");
+}
+
+void BotPlayer::update() {
+  const double now = engine().time().realtime();
+  if (now < nextActionAt_) return;
+  nextActionAt_ = now + kPause;
+  const std::string& scene = engine().sceneName();
+
+  if (scene == kMenuScene) {
+    press("ClickOnPlayButton");
+    return;
+  }
+  if (scene == pd::Tournament::kScene) {
+    if (matchesStarted_ > 0) {  // one match a run: after it, the bot is done
+      engine().requestQuit();
+      return;
+    }
+    ++matchesStarted_;
+    playMatch();
+    return;
+  }
+  if (scene != kGameScene || !GameManager::isGameStarted) return;
+
+  const bool idle = CannonController::ballsInScene == 0;
+  if (GameManager::isGameFinished || GameManager::currentBalls <= 0) {
+    if (!idle) {
+      calmSince_ = -1;
+      return;
+    }
+    if (calmSince_ < 0) calmSince_ = now;
+    if (now - calmSince_ >= kLinger) engine().requestQuit();
+    return;
+  }
+  if (!CannonController::canShoot || !idle || !CannonController::instance) return;
+
+  // Aim at an orange peg still standing (a random one), else at any peg.
+  std::vector<pd::GameObject*> targets, others;
+  for (pd::GameObject* p : engine().findAllWithTag("Peg"))
+    if (auto* peg = p->get<PegController>(); peg && !peg->isHit)
+      (peg->pegType == PegTypes::Orange ? targets : others).push_back(p);
+  if (targets.empty()) targets = others;
+  if (targets.empty()) return;
+  pd::Vec2 to = targets[engine().random().range(0, int(targets.size()))]->position() - kCannonPivot;
+  float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + engine().random().range(-3.f, 3.f);
+  if (auto* h = engine().automation().find("aim")) (*h)({std::to_string(aim)});
+  tap(kFireTap);
+}
+
+}  // namespace pegdrop

@@ -1,0 +1,27 @@
+#pragma once
+// A bot that plays a whole match through the same input as a player: it presses play, starts
+// a match on the platform's lobby, then aims at an orange peg and fires by tapping, shot after
+// shot. When the match is over and nothing moves any more, it ends the run.
+#include "platform/engine/component.h"
+
+namespace pegdrop {
+
+class BotPlayer : public pd::Component {
+ public:
+  /// Seconds between two actions, so every step is visible on screen and in the trace.
+  static constexpr double kPause = 0.6;
+  /// Seconds of calm after the end of the match before the run ends.
+  static constexpr double kLinger = 4.0;
+
+  void update() override;
+
+ private:
+  bool press(const std::string& handler);
+  void playMatch();
+  void tap(pd::Vec2 windowPixel);
+  double nextActionAt_ = 0;
+  double calmSince_ = -1;
+  int matchesStarted_ = 0;
+};
+
+}  // namespace pegdrop
