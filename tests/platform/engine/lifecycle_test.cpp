@@ -54,7 +54,8 @@ TEST(Lifecycle, CopiesCreateComponentsAfterTheWholeTreeIsBuilt) {
                log.push_back("built");
              }};
   GameObject& copy = e.instantiate(t, {1, 2}, 90);
-  EXPECT_EQ(log, (std::vector<std::string>{"built", "root:create", "root:enable", "leaf:create", "leaf:enable"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"built", "root:create", "root:enable", "leaf:create", "leaf:enable"}));
   EXPECT_EQ(copy.position(), (Vec2{1, 2}));
   Vec2 leafAt = copy.child(0)->localToWorld({1, 0});
   EXPECT_NEAR(leafAt.x, 1, 1e-5);
@@ -108,11 +109,13 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
   std::vector<FramePhase> seen;
   e.phaseObserver = [&](FramePhase p) { seen.push_back(p); };
   e.frame({}, pdtest::kFrame);
-  std::vector<FramePhase> expected = {
-      FramePhase::Input,       FramePhase::Starts,     FramePhase::PhysicsSteps, FramePhase::StartsAfterSteps,
-      FramePhase::Updates,     FramePhase::DelayedCalls, FramePhase::AfterUpdate, FramePhase::LateUpdates,
-      FramePhase::Drawing,     FramePhase::EndOfFrame, FramePhase::Removals,     FramePhase::SceneLoad,
-      FramePhase::Preferences};
+  std::vector<FramePhase> expected = {FramePhase::Input,        FramePhase::Starts,
+                                      FramePhase::PhysicsSteps, FramePhase::StartsAfterSteps,
+                                      FramePhase::Updates,      FramePhase::DelayedCalls,
+                                      FramePhase::AfterUpdate,  FramePhase::LateUpdates,
+                                      FramePhase::Drawing,      FramePhase::EndOfFrame,
+                                      FramePhase::Removals,     FramePhase::SceneLoad,
+                                      FramePhase::Preferences};
   EXPECT_EQ(seen, expected);
 }
 

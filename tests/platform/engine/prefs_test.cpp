@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PrefsTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("pegdrop-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = fs::temp_directory_path() /
+                 ("pegdrop-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string file = (dir / "sub" / "prefs.json").string();
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override { fs::remove_all(dir); }

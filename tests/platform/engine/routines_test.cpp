@@ -10,7 +10,9 @@ namespace {
 struct Host : Component {
   int calls = 0;
   std::vector<double> stamps;
-  void onCreate() override { method("Ping", [this] { ++calls; }); }
+  void onCreate() override {
+    method("Ping", [this] { ++calls; });
+  }
 
   Task Ramp(int* counter) {
     for (;;) {
@@ -19,8 +21,10 @@ struct Host : Component {
     }
   }
   Task Stamp(double s, bool real) {
-    if (real) co_await waitRealSeconds(s);
-    else co_await waitSeconds(s);
+    if (real)
+      co_await waitRealSeconds(s);
+    else
+      co_await waitSeconds(s);
     stamps.push_back(real ? engine().time().realtime() : engine().time().time());
   }
   Task Inner(std::vector<int>* out) {

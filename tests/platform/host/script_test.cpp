@@ -123,7 +123,9 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-int run(const std::string& args) { return std::system((std::string(PEGDROP_BINARY) + " " + args + " >/dev/null 2>&1").c_str()); }
+int run(const std::string& args) {
+  return std::system((std::string(PEGDROP_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
+}
 
 TEST(Headless, SameScriptGivesAnIdenticalTrace) {
   fs::path dir = fs::temp_directory_path() / "pegdrop-determinism";
@@ -131,7 +133,9 @@ TEST(Headless, SameScriptGivesAnIdenticalTrace) {
   fs::path script = dir / "s.txt";
   std::ofstream(script) << "frames 30\ntap 270 700\nwait 1\nkey R\nframes 5\n";
   for (int i = 0; i < 2; ++i)
-    ASSERT_EQ(run(fmt::format("--headless --seed 5 --script {} --trace {}", script.string(), (dir / fmt::format("t{}.jsonl", i)).string())), 0);
+    ASSERT_EQ(run(fmt::format("--headless --seed 5 --script {} --trace {}", script.string(),
+                              (dir / fmt::format("t{}.jsonl", i)).string())),
+              0);
   std::string a = readAll(dir / "t0.jsonl"), b = readAll(dir / "t1.jsonl");
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
