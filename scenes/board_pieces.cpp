@@ -236,7 +236,6 @@ void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& spec) {
       pd::BlendMode::Add;
   b.add<pd::Animator>();
   b.add<Bouncer>().bouncerReflectionPower = spec.power;
-  b.add<IntroPose>();
 }
 
 // --- the cannon and its preview ---------------------------------------------------------------

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/board.h"
+#include "physics/cannon_controller.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+#include "scenes/board_pieces.h"
+
+using namespace pegdrop;
+using pd::InputEvent;
+using pd::Vec2;
+
+namespace {
+
+struct CannonTest : ::testing::Test {
+  pdtest::Board b;
+  CannonController* cannon = nullptr;
+
+  void SetUp() override {
+    cannon = buildCannon(b.e).get<CannonController>();
+    b.startPlay();
+  }
+  void touch(InputEvent::Kind k, Vec2 p) { b.e.frame({InputEvent{k, 0, p, {}}}, pdtest::kFrame); }
+  void tap(Vec2 p) {
+    touch(InputEvent::Kind::TouchDown, p);
+    touch(InputEvent::Kind::TouchUp, p);
+  }
+  std::vector<pd::GameObject*> balls() const { return b.e.findAllWithTag("Ball"); }
+};
+
+TEST_F(CannonTest, TouchFiresOnlyWithinTheDeadZone) {
+  for (float travel : {29.f, 31.f}) {
+    const int before = int(balls().size());
+    touch(InputEvent::Kind::TouchDown, {200, 600});
+    touch(InputEvent::Kind::TouchMove, {200 + travel, 600});
+    touch(InputEvent::Kind::TouchUp, {200 + travel, 600});
+    const bool fired = int(balls().size()) > before;
+    EXPECT_EQ(fired, travel < 30) << travel << " pixels";
+    if (fired) {
+      // Let the shot end before the next touch.
+      for (pd::GameObject* o : balls()) b.e.remove(*o);
+      cannon->UpdateBallsInScene(-1);
+      pdtest::runFrames(b.e, 1);
+    }
+  }
+  EXPECT_GT(cannon->Aim(), -90.f) << "a swipe to the right turns the cannon toward the lower right";
+}
+
+TEST_F(CannonTest, ShotLaunchesAlongTheBarrelAndTakesABall) {
+  cannon->SetAim(-60);
+  tap({270, 600});
+  ASSERT_EQ(balls().size(), 1u);
+  const Vec2 v = balls()[0]->get<pd::RigidBody>()->velocity();
+  EXPECT_NEAR(v.x, 4.f, 1e-3);
+  EXPECT_NEAR(v.y, -8 * std::sqrt(3.f) / 2, 1e-3);
+  EXPECT_EQ(CannonController::ballsInScene, 1);
+  EXPECT_EQ(GameManager::currentBalls, 5);
+  EXPECT_FALSE(CannonController::canShoot);
+  EXPECT_EQ(b.sounds(), std::vector<int>{45});
+  EXPECT_EQ(b.pulses("heavy"), 1);
+  // The press of that touch already set the launch speed, which the release restored and
+  // the same frame's press handling raised again (a ball is still in stock).
+  EXPECT_EQ(cannon->launchSpeed(), 8.f);
+}
+
+TEST_F(CannonTest, ReleaseOverAButtonNeitherFiresNorMovesThePreview) {
+  pd::GameObject& ui = b.e.create("canvas");
+  ui.add<pd::Canvas>();
+  pd::GameObject& button = ui.createChild("button");
+  button.add<pd::RectTransform>().anchorAt({0.5f, 0.5f}, {200, 200});
+  button.add<pd::Image>();
+  button.add<pd::Button>();
+  const Vec2 centre{270, 480};
+
+  touch(InputEvent::Kind::TouchDown, centre);
+  const Vec2 before = cannon->trajectoryPoints()[10]->position();
+  cannon->SetAim(-30);
+  touch(InputEvent::Kind::TouchUp, centre);
+  EXPECT_TRUE(balls().empty());
+  EXPECT_EQ(cannon->trajectoryPoints()[10]->position(), before);
+}
+
+TEST_F(CannonTest, AimStopsAtItsLimitsAndSpendsThePendingTurn) {
+  struct Case {
+    float from, turn, limit;
+  } cases[] = {{-20, 200, -15}, {-160, -200, -165}, {-30, 60, -15}, {-150, -60, -165}};
+  for (const Case& c : cases) {
+    cannon->SetAim(c.from);
+    cannon->RotateCannon(c.turn);
+    pdtest::runFrames(b.e, 30);
+    EXPECT_NEAR(cannon->Aim(), c.limit, 1e-3) << c.from << " turned " << c.turn;
+    EXPECT_LE(std::abs(cannon->pendingRotation()), 0.001f);
+    // Nothing is left to unwind: a turn back moves the cannon in the very next frame.
+    cannon->RotateCannon(c.turn > 0 ? -5.f : 5.f);
+    pdtest::runFrames(b.e, 1);
+    EXPECT_GT(std::abs(cannon->Aim() - c.limit), 1.f);
+  }
+}
+
+TEST_F(CannonTest, MultiballsShareOneSpeedFactorAndFanOutUpwards) {
+  tap({270, 600});
+  ASSERT_EQ(cannon->launchSpeed(), 8.f);
+  cannon->CreateMultiballs(4);
+  EXPECT_EQ(CannonController::ballsInScene, 5);
+  std::vector<Vec2> v;
+  for (pd::GameObject* o : balls())
+    if (o->name().rfind("Multiball-", 0) == 0) v.push_back(o->get<pd::RigidBody>()->velocity());
+  ASSERT_EQ(v.size(), 4u);
+  const float speed = v[1].y;
+  EXPECT_GE(speed, 8 * 3.f);
+  EXPECT_LT(speed, 8 * 7.f);
+  const float d = speed / std::sqrt(2.f);
+  EXPECT_NEAR(v[0].x, -d, 1e-3);
+  EXPECT_NEAR(v[0].y, d, 1e-3);
+  EXPECT_EQ(v[1].x, 0.f);
+  EXPECT_NEAR(v[2].x, d, 1e-3);
+  EXPECT_NEAR(v[2].y, d, 1e-3);
+  EXPECT_EQ(v[3], Vec2{}) << "a fourth ball starts at rest";
+}
+
+TEST_F(CannonTest, LastBallOutOfPlayEndsTheMatchOnlyWithAnEmptyStock) {
+  for (int stock : {2, 1}) {
+    GameManager::currentBalls = stock;
+    tap({270, 600});
+    ASSERT_EQ(balls().size(), 1u);
+    EXPECT_FALSE(CannonController::canShoot);
+    b.e.remove(*balls()[0]);
+    cannon->UpdateBallsInScene(-1);
+    EXPECT_TRUE(CannonController::canShoot);
+    EXPECT_EQ(GameManager::isGameFinished, stock == 1) << "stock before the shot: " << stock;
+    pdtest::runFrames(b.e, 1);
+  }
+}
+
+TEST_F(CannonTest, BlindShotIsGlowingFastAndLeavesTheGateAlone) {
+  tap({270, 600});
+  b.e.remove(*balls()[0]);
+  cannon->UpdateBallsInScene(-1);
+  pdtest::runFrames(b.e, 1);
+  GameManager::isGameFinished = true;
+  const size_t soundsBefore = b.sounds().size();
+  cannon->PerformBlindShoot();
+  ASSERT_EQ(balls().size(), 1u);
+  pd::GameObject& ball = *balls()[0];
+  EXPECT_TRUE(ball.findChild("glowGroup")->activeSelf());
+  const float speed = ball.get<pd::RigidBody>()->velocity().length();
+  EXPECT_GE(speed, 12.f);
+  EXPECT_LT(speed, 24.f);
+  EXPECT_GE(cannon->Aim(), -165.f);
+  EXPECT_LT(cannon->Aim(), -15.f);
+  EXPECT_EQ(b.sounds().size(), soundsBefore) << "a blind shot is silent";
+  EXPECT_EQ(b.pulses("medium"), 1);
+  EXPECT_TRUE(CannonController::canShoot);
+}
+
+TEST_F(CannonTest, ScriptAimSetsTheAngleAndRefusesBadInput) {
+  const auto* aim = b.e.automation().find("aim");
+  ASSERT_NE(aim, nullptr);
+  EXPECT_EQ((*aim)({"-120"}), "");
+  EXPECT_NEAR(cannon->Aim(), -120, 1e-4);
+  EXPECT_EQ((*aim)({"10"}), "");
+  EXPECT_NEAR(cannon->Aim(), -15, 1e-4);
+  EXPECT_NE((*aim)({"left"}), "");
+  EXPECT_NE((*aim)({}), "");
+  EXPECT_NEAR(cannon->Aim(), -15, 1e-4);
+}
+
+}  // namespace
