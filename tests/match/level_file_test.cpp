@@ -151,33 +151,52 @@ TEST(LevelFile, ListsJsonFilesInNameOrder) {
 // (or by walls) can never be hit.
 std::vector<bool> reachedPegs(const LevelData& level) {
   constexpr float kCell = 0.02f, kBall = 0.1f, kWall = 2.8f, kTop = 4.0f, kGround = -5.0f;
+  constexpr float kReach = 0.45f;  // no peg or bumper part lies farther than this from its centre
   const int w = int(2 * kWall / kCell) + 1, h = int((kTop - kGround) / kCell) + 1;
-  auto at = [&](int i, int j) { return std::pair{-kWall + i * kCell, kGround + j * kCell}; };
-  std::vector<char> free(std::size_t(w) * h, 0), seen(free.size(), 0);
+  auto x = [&](int i) { return -kWall + float(i) * kCell; };
+  auto y = [&](int j) { return kGround + float(j) * kCell; };
+  auto index = [&](int i, int j) { return std::size_t(j) * w + i; };
+  // Calls fn(i, j) for the cells within reach of (cx, cy).
+  auto near = [&](float cx, float cy, float reach, auto fn) {
+    int i0 = std::max(0, int((cx - reach + kWall) / kCell)),
+        i1 = std::min(w - 1, int((cx + reach + kWall) / kCell) + 1);
+    int j0 = std::max(0, int((cy - reach - kGround) / kCell)),
+        j1 = std::min(h - 1, int((cy + reach - kGround) / kCell) + 1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) fn(i, j);
+  };
+
+  std::vector<char> blocked(std::size_t(w) * h, 0), seen(blocked.size(), 0);
   for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      auto [x, y] = at(i, j);
-      bool ok = std::fabs(x) <= kWall - kBall;
-      for (const PegSpec& p : level.pegs) ok = ok && distanceToPeg(p, x, y) >= kBall;
-      for (const BouncerSpec& b : level.bouncers) ok = ok && std::hypot(x - b.x, y - b.y) >= b.radius + kBall;
-      free[std::size_t(j) * w + i] = ok;
-    }
+    for (int i = 0; i < w; ++i) blocked[index(i, j)] = std::fabs(x(i)) > kWall - kBall;
+  for (const PegSpec& p : level.pegs)
+    near(p.x, p.y, kReach,
+         [&](int i, int j) { blocked[index(i, j)] |= distanceToPeg(p, x(i), y(j)) < kBall; });
+  for (const BouncerSpec& b : level.bouncers)
+    near(b.x, b.y, b.radius + kBall, [&](int i, int j) {
+      blocked[index(i, j)] |= std::hypot(x(i) - b.x, y(j) - b.y) < b.radius + kBall;
+    });
+
   std::deque<std::pair<int, int>> todo{{w / 2, h - 1}};
-  seen[std::size_t(h - 1) * w + w / 2] = 1;
-  std::vector<bool> reached(level.pegs.size(), false);
+  seen[index(w / 2, h - 1)] = 1;
   while (!todo.empty()) {
     auto [i, j] = todo.front();
     todo.pop_front();
-    auto [x, y] = at(i, j);
-    for (std::size_t k = 0; k < level.pegs.size(); ++k)
-      if (!reached[k] && distanceToPeg(level.pegs[k], x, y) < kBall + 2 * kCell) reached[k] = true;
     const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (const auto& s : step) {
       int ni = i + s[0], nj = j + s[1];
-      if (ni < 0 || nj < 0 || ni >= w || nj >= h) continue;
-      std::size_t n = std::size_t(nj) * w + ni;
-      if (free[n] && !seen[n]) seen[n] = 1, todo.emplace_back(ni, nj);
+      if (ni < 0 || nj < 0 || ni >= w || nj >= h || blocked[index(ni, nj)] || seen[index(ni, nj)]) continue;
+      seen[index(ni, nj)] = 1;
+      todo.emplace_back(ni, nj);
     }
+  }
+
+  std::vector<bool> reached(level.pegs.size(), false);
+  for (std::size_t k = 0; k < level.pegs.size(); ++k) {
+    const PegSpec& p = level.pegs[k];
+    near(p.x, p.y, kReach, [&](int i, int j) {
+      reached[k] = reached[k] || (seen[index(i, j)] && distanceToPeg(p, x(i), y(j)) < kBall + 2 * kCell);
+    });
   }
   return reached;
 }
