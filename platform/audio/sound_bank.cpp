@@ -531,7 +531,9 @@ int SoundBank::loadOverrides(const std::string& dir, Log& log) {
     std::string why;
     ClipRef clip = loadWav(shown, why);
     if (!clip) {
-      log.warning(fmt::format("--sounds: {}: {}; the synthesized sound {} is kept", shown, why, id));
+      log.warning(fmt::format("--sounds: {}: {}; {}", shown, why,
+                              sfx_[id] ? fmt::format("the synthesized sound {} is kept", id)
+                                       : fmt::format("sound {} stays empty", id)));
       continue;
     }
     sfx_[id] = std::move(clip);
