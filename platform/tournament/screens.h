@@ -4,7 +4,9 @@
 //   "Play match", "Progression room" and "Leave") or the results of the match just played
 //   (its score and rank, button "Continue"), whichever Tournament::screen() says;
 // - Tournament::kProgressionRoomScene: the standings of the journal, button "Back".
-// Each screen is one object with a PlatformPanel, whose lines and buttons tests can read.
+// Each screen is a canvas whose root carries a PlatformPanel; its lines and buttons are what
+// the widgets show, and tests read them there. The buttons' handlers are the panel's methods
+// (the script's `click ClickOnPlayMatch` and so on).
 #include <string>
 #include <vector>
 
@@ -25,28 +27,28 @@ class PlatformPanel : public Component {
   std::vector<std::string> lines;
   std::vector<Button> buttons;
 
-  /// Presses the button with this label; false when there is none.
+  /// Fills the lines and buttons from the platform's state and registers the handlers.
+  virtual void setUp(Tournament& t) = 0;
+  /// Presses the button with this label, as a click does; false when there is none.
   bool press(const std::string& label);
-  void onCreate() override;
 
  protected:
-  virtual void fill(Tournament& t) = 0;
   Tournament* tournament() const;
 };
 
 class PlatformLobby : public PlatformPanel {
- protected:
-  void fill(Tournament& t) override;
+ public:
+  void setUp(Tournament& t) override;
 };
 
 class PlatformResults : public PlatformPanel {
- protected:
-  void fill(Tournament& t) override;
+ public:
+  void setUp(Tournament& t) override;
 };
 
 class PlatformProgressionRoom : public PlatformPanel {
- protected:
-  void fill(Tournament& t) override;
+ public:
+  void setUp(Tournament& t) override;
 };
 
 /// Registers the platform's scenes on the engine.

@@ -7,6 +7,7 @@
 #include "common/frames.h"
 #include "common/temp_dir.h"
 #include "platform/engine/engine.h"
+#include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 
 using namespace pd;
@@ -173,10 +174,12 @@ TEST_F(SubmissionTest, ResultsDisplayRecordsAnUnconfirmedScoreAndReturnShowsFres
   ASSERT_TRUE(t->beginMatch());
   submit(900);
   pdtest::runSeconds(e, 0.6);
+  registerPlatformScreens(e);
   t->returnToPlatform();
-  EXPECT_EQ(t->screen(), PlatformScreen::Results);
-  EXPECT_EQ(t->lastResult()->standing.rank, 1);
-  EXPECT_EQ(t->lastResult()->standing.of, 2);
+  pdtest::runFrames(e, 1);
+  auto* results = e.findComponent<PlatformResults>();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->lines, (std::vector<std::string>{"Score: 900", "Rank 1 of 2"}));
   t->returnToPlatform();
   EXPECT_EQ(t->screen(), PlatformScreen::Lobby) << "results are shown once";
 }
