@@ -20,6 +20,7 @@ constexpr int kSteps = 9000;
 constexpr float kDt = 0.01f;
 constexpr int kDots = 35;
 constexpr float kDotRadius = 0.05f;
+constexpr float kFriction = pd::PhysicsMaterial{}.friction;  // of the pegs and walls
 
 struct Layout {
   std::vector<pd::Vec2> pegs;
@@ -66,14 +67,20 @@ struct RawBoard : b2ContactListener {
       d.position.Set(p.x, p.y);
       b2CircleShape c;
       c.m_radius = 0.12f;
-      world.CreateBody(&d)->CreateFixture(&c, 0);
+      b2FixtureDef fd;
+      fd.shape = &c;
+      fd.friction = kFriction;
+      world.CreateBody(&d)->CreateFixture(&fd);
     }
     for (auto& w : l.walls) {
       b2BodyDef d;
       d.position.Set(w[0].x, w[0].y);
       b2PolygonShape s;
       s.SetAsBox(w[1].x / 2, w[1].y / 2);
-      world.CreateBody(&d)->CreateFixture(&s, 0);
+      b2FixtureDef fd;
+      fd.shape = &s;
+      fd.friction = kFriction;
+      world.CreateBody(&d)->CreateFixture(&fd);
     }
     for (int i = 0; i < ballCount; ++i) {
       b2BodyDef d;

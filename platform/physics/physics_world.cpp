@@ -65,6 +65,25 @@ std::vector<b2Vec2> hullOf(std::vector<b2Vec2> pts) {
   return h;
 }
 
+struct WorldPose {
+  Vec2 position;
+  float rotation = 0;
+  Vec2 scale{1, 1};
+};
+
+/// The object's world pose in one walk up the tree (most objects are not turned).
+WorldPose worldPose(const GameObject& o) {
+  WorldPose w{o.localPosition(), o.localRotation(), o.localScale()};
+  for (const GameObject* p = o.parent(); p; p = p->parent()) {
+    const Pose& l = p->local();
+    Vec2 q{w.position.x * l.scale.x, w.position.y * l.scale.y};
+    w.position = l.position + (l.rotation != 0 ? rotated(q, l.rotation) : q);
+    w.rotation += l.rotation;
+    w.scale = {w.scale.x * l.scale.x, w.scale.y * l.scale.y};
+  }
+  return w;
+}
+
 float areaOf(const std::vector<b2Vec2>& h) {
   float a = 0;
   for (size_t i = 0; i < h.size(); ++i) a += b2Cross(h[i], h[(i + 1) % h.size()]);
@@ -135,6 +154,7 @@ BodyRec* WorldImpl::addBody(RigidBody& rb) {
   rb.rec_ = r.get();
   rb.world_ = this;
   bodies.push_back(std::move(r));
+  moversDirty = true;
   ensureBody(*rb.rec_);
   return rb.rec_;
 }
@@ -286,6 +306,7 @@ void WorldImpl::applyBodySettings(BodyRec& r) {
   b2BodyType t = b2TypeOf(rb.type_);
   if (r.body->GetType() != t) {
     r.body->SetType(t);
+    moversDirty = true;
     for (ShapeRec* s : r.shapes) markDirty(*s, true);  // trigger zones move on or off the carrier
   }
   r.body->SetGravityScale(rb.gravityScale_);
@@ -350,8 +371,9 @@ void WorldImpl::followTransforms() {
     const uint64_t v = r.object->transformVersion();
     if (v != r.version) {
       r.version = v;
-      const b2Vec2 p = toB2(r.object->position());
-      const float a = r.object->rotation() * kDegToRad;
+      const WorldPose w = worldPose(*r.object);
+      const b2Vec2 p = toB2(w.position);
+      const float a = w.rotation * kDegToRad;
       if (p != r.body->GetPosition() || a != r.body->GetAngle()) {
         r.body->SetTransform(p, a);
         if (r.carrier) r.carrier->SetTransform(p, a);
@@ -360,9 +382,8 @@ void WorldImpl::followTransforms() {
         else
           for (b2ContactEdge* ce = r.body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
       }
-      const Vec2 s = r.object->lossyScale();
-      if (s != r.scale) {
-        r.scale = s;
+      if (w.scale != r.scale) {
+        r.scale = w.scale;
         for (ShapeRec* sh : r.shapes) markDirty(*sh, false);
       }
     }
@@ -517,8 +538,14 @@ void WorldImpl::rebuild(ShapeRec& r) {
 }
 
 void WorldImpl::writeBack() {
-  for (auto& up : bodies) {
-    BodyRec& r = *up;
+  if (moversDirty) {
+    movers.clear();
+    for (auto& up : bodies)
+      if (up->rb && up->rb->type_ != BodyType::Static) movers.push_back(up.get());
+    moversDirty = false;
+  }
+  for (BodyRec* m : movers) {
+    BodyRec& r = *m;
     if (r.dead || !r.body || r.body->GetType() == b2_staticBody || !r.body->IsEnabled() || !r.body->IsAwake())
       continue;
     r.object->setPosition(toVec(r.body->GetPosition()));
@@ -539,9 +566,9 @@ void WorldImpl::step(float dt) {
   inStep = false;
   ++steps;
   writeBack();
-  std::vector<Event> batch;
-  batch.swap(events);
-  dispatch(batch);
+  dispatching.swap(events);
+  dispatch(dispatching);
+  dispatching.clear();
 }
 
 Pair* WorldImpl::findPair(ShapeRec* a, ShapeRec* b) {
@@ -571,7 +598,8 @@ void WorldImpl::dispatch(std::vector<Event>& batch) {
     }
   }
   // Rebuilt shapes that no longer touch what they touched before.
-  std::vector<Pair> ended;
+  std::vector<Pair>& ended = scratch;
+  ended.clear();
   std::erase_if(pairs, [&](const Pair& p) {
     if (!p.stale || p.count > 0) return false;
     ended.push_back(p);
@@ -579,7 +607,8 @@ void WorldImpl::dispatch(std::vector<Event>& batch) {
   });
   for (const Pair& p : ended) report(p, Exit, nullptr);
   // Trigger zones report every step while they overlap, from the step after the enter.
-  std::vector<Pair> staying;
+  std::vector<Pair>& staying = scratch;
+  staying.clear();
   for (const Pair& p : pairs)
     if (p.trigger && p.enteredStep < steps) staying.push_back(p);
   for (const Pair& p : staying)
@@ -608,11 +637,19 @@ void WorldImpl::deliver(ShapeRec& self, ShapeRec& other, bool trigger, What what
   }
   for (GameObject* t : targets) {
     if (!t || !t->activeInHierarchy()) continue;
-    AliveToken alive = t->aliveToken(), otherAlive = other.objectAlive;
-    std::vector<Component*> comps;
-    comps.reserve(t->components().size());
-    for (auto& c : t->components()) comps.push_back(c.get());
-    for (Component* c : comps) {
+    // The records hold the two shapes' objects' flags; only a separate body object needs its own.
+    AliveToken own = t == self.object ? nullptr : t->aliveToken();
+    const bool* alive = own ? own.get() : self.objectAlive.get();
+    const bool* otherAlive = other.objectAlive.get();
+    // A handler may add components to its object: those take part from the next report.
+    Component* few[8];
+    std::vector<Component*> many;
+    const size_t n = t->components().size();
+    Component** comps = few;
+    if (n > 8) many.resize(n), comps = many.data();
+    for (size_t i = 0; i < n; ++i) comps[i] = t->components()[i].get();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = comps[i];
       if (!*alive || !*otherAlive) return;
       if (!c->enabled()) continue;
       GameObject& o = *other.object;
@@ -638,6 +675,7 @@ void WorldImpl::purge() {
   std::erase_if(dirty, [](ShapeRec* r) { return r->dead; });
   std::erase_if(shapes, [](const std::unique_ptr<ShapeRec>& r) { return r->dead; });
   std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& r) { return r->dead; });
+  moversDirty = true;
 }
 
 }  // namespace physics_detail

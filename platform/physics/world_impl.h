@@ -141,7 +141,10 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ShapeRec>> shapes;
   std::map<uint64_t, BodyRec*> implicitBodies;  // by object id
   std::vector<ShapeRec*> dirty;
-  std::vector<Event> events;
+  std::vector<BodyRec*> movers;  // bodies that may move by themselves: written back after each step
+  bool moversDirty = false;
+  std::vector<Event> events, dispatching;
+  std::vector<Pair> scratch;  // dispatch's own lists (it never runs inside itself)
   std::vector<Pair> pairs;
   bool anyDead = false;
 };

@@ -343,6 +343,28 @@ TEST_F(Physics, ShapeScaledToNothingIsQuietlyLeftOutUntilItGrows) {
   EXPECT_TRUE(o.get<Shape>()->inWorld());
 }
 
+TEST_F(Physics, RescaledZoneKeepsItsOverlapAndLosesItWhenTooSmall) {
+  GameObject& basket = e.create("basket");
+  basket.add<RigidBody>(BodyType::Kinematic);
+  GameObject& zone = basket.createChild("catch");
+  zone.add<BoxShape>(Vec2{1, 1}).setTrigger(true);
+  auto& zoneLog = zone.add<Recorder>();
+  GameObject& dot = e.create("dot");
+  dot.setPosition({0.3f, 0});
+  dot.add<CircleShape>(0.05f);
+  frames(2);
+  ASSERT_EQ(zoneLog.count("tenter"), 1);
+
+  basket.setLocalScale({1.5f, 1.5f});  // the bigger basket: rebuilt, still the same overlap
+  frames(3);
+  EXPECT_EQ(zoneLog.count("tenter"), 1);
+  EXPECT_EQ(zoneLog.count("texit"), 0);
+  basket.setLocalScale({0.4f, 0.4f});
+  frames(3);
+  EXPECT_EQ(zoneLog.count("tenter"), 1);
+  expectOneStayPerStep(zoneLog);
+}
+
 class BadShapes : public Physics, public ::testing::WithParamInterface<BadShape> {};
 
 TEST_P(BadShapes, AreLeftOutWithOneClearError) {
@@ -368,6 +390,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadShape{"ZeroRadius", [](GameObject& o) { o.add<CircleShape>(0.f); }, "radius"},
                       BadShape{"NanRadius", [](GameObject& o) { o.add<CircleShape>(std::nanf("")); },
                                "finite"},
+                      BadShape{"FlatBox",
+                               [](GameObject& o) {
+                                 o.add<BoxShape>(Vec2{1, 0});
+                               },
+                               "no area"},
                       BadShape{"PolygonOfTwo",
                                [](GameObject& o) {
                                  o.add<PolygonShape>(std::vector<Vec2>{{0, 0}, {1, 0}});
