@@ -118,7 +118,12 @@ bool bricksOverlap(const PegSpec& a, const PegSpec& b) {
   return true;
 }
 
+// Farthest any part of a peg lies from its centre: half a brick's diagonal.
+const float kPegReach = std::hypot(kBrickLength / 2, kBrickThickness / 2);
+
 bool pegsOverlap(const PegSpec& a, const PegSpec& b) {
+  float dx = a.x - b.x, dy = a.y - b.y;
+  if (dx * dx + dy * dy >= 4 * kPegReach * kPegReach) return false;
   if (a.brick && b.brick) return bricksOverlap(a, b);
   if (a.brick) return distanceToPeg(a, b.x, b.y) < kPegRadius - kSlack;
   return distanceToPeg(b, a.x, a.y) < kPegRadius - kSlack;
