@@ -386,7 +386,8 @@ std::vector<pd::Template> particleTemplates() {
 
 pd::Template scoreGfxTemplate() {
   return {"ScoreGfx", [](pd::GameObject& root) {
-            root.setLocalScale({2, 2});
+            // Sized so that a small hit still reads and a 2000-point prize fills a peg row.
+            root.setLocalScale({3, 3});
             auto& ps = root.add<pd::ParticleSystem>();
             ps.playOnStart = false;
             ps.space = pd::SimulationSpace::Local;
@@ -395,14 +396,14 @@ pd::Template scoreGfxTemplate() {
             ps.lifetime = {1.0f, 1.15f};
             ps.speed = {0, 0.05f};
             ps.gravity = {0, 0.45f};
-            ps.size = {0.035f, 0.04f};
+            ps.size = {0.024f, 0.028f};
             ps.startColor = kGoldRim;
             ps.startColor2 = Color::hex(0xfff1b8);
             ps.colorOverLife =
                 pd::Gradient({{Color{1, 1, 1, 1}, 0}, {Color{1, 1, 1, 1}, 0.6f}, {Color{1, 1, 1, 0}, 1}});
             ps.sortOrder = 20;
             auto& text = root.add<pd::ParticleText>();
-            text.height = 0.22f;
+            text.height = 0.3f;
             auto& gfx = root.add<ScoreGfxController>();
             gfx.partSystem = &ps;
             gfx.runtimeParticleText = &text;

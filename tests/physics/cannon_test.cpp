@@ -4,7 +4,10 @@
 
 #include "common/board.h"
 #include "physics/cannon_controller.h"
+#include "physics/peg_controller.h"
+#include "physics/trajectory_point.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "scenes/board_pieces.h"
@@ -166,6 +169,26 @@ TEST_F(CannonTest, ScriptAimSetsTheAngleAndRefusesBadInput) {
   EXPECT_NE((*aim)({"left"}), "");
   EXPECT_NE((*aim)({}), "");
   EXPECT_NEAR(cannon->Aim(), -15, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CannonTest, PreviewEndsAtTheFirstDotThatOverlapsSomething) {
+  pd::GameObject& level = b.e.create("Level");
+  cannon->SetAim(-90);
+  touch(InputEvent::Kind::TouchDown, {270, 600});
+  pdtest::runFrames(b.e, 3);
+  const auto& dots = cannon->trajectoryPoints();
+  // Straight down at 8 units per second: dot 20 is about 2.8 units below the muzzle.
+  const pd::Vec2 at = dots[20]->position();
+  addPeg(level, {at.x, at.y, PegTypes::Normal});
+  level.child(0)->get<PegController>()->RunIntroAnimation(0);
+  pdtest::runFrames(b.e, 30);
+  std::vector<bool> drawn;
+  for (pd::GameObject* d : dots) drawn.push_back(d->get<TrajectoryPoint>()->renderer()->enabled());
+  for (int i = 0; i < int(drawn.size()); ++i) EXPECT_EQ(drawn[i], i < 20) << "dot " << i;
 }
 
 }  // namespace
