@@ -7,6 +7,14 @@
 // One step: follow objects moved, scaled, shown or hidden by the game -> solve -> write the
 // moving bodies' poses back to their objects -> report (enters and exits in the order they
 // happened, then trigger stays).
+//
+// Reports go to the enabled components of the object that carries the shape and, when that
+// is a child, of the object that carries its RigidBody too. A collision enter comes after the
+// solver's response: Collision::normal points from the other shape to this one, and
+// relativeVelocity is this body's velocity minus the other's before the response. A trigger
+// zone gets enter, then stay in every later step while it overlaps, then exit. A shape that
+// leaves the world (hidden, disabled, removed at the end of the frame) hands its exits to the
+// shapes it touched at once; it gets none itself.
 #include <cstdint>
 #include <memory>
 #include <optional>

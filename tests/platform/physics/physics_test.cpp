@@ -239,6 +239,17 @@ TEST_F(Physics, RemovalDuringAReportKeepsTheBodyUntilTheEndOfTheFrame) {
   (void)p;
 }
 
+TEST_F(Physics, SleepingBallFallsWhenWhatItRestsOnGoes) {
+  GameObject& ledge = e.create("ledge");
+  ledge.add<BoxShape>(Vec2{1, 0.1f});
+  GameObject& b = ball({0, 0.3f});
+  frames(200);
+  ASSERT_FALSE(b.get<RigidBody>()->isAwake()) << "resting bodies sleep";
+  e.remove(ledge);
+  frames(30);
+  EXPECT_LT(b.position().y, -0.2f);
+}
+
 /// A small board: pegs in staggered rows, four walls, three bouncing balls.
 std::vector<Vec2> runBoard(int steps) {
   Engine e;
