@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/log.h"
 
@@ -16,10 +17,12 @@ Uint8 u8(float v) {
   return Uint8(clampf(v, 0, 1) * 255.f + 0.5f);
 }
 
-void setMods(SDL_Texture* t, Color c, BlendMode b) {
-  SDL_SetTextureColorMod(t, u8(c.r), u8(c.g), u8(c.b));
-  SDL_SetTextureAlphaMod(t, u8(c.a));
+void setBlend(SDL_Texture* t, BlendMode b) {
   SDL_SetTextureBlendMode(t, b == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+std::string colorKey(Color c) {
+  return fmt::format("#{:02x}{:02x}{:02x}{:02x}", u8(c.r), u8(c.g), u8(c.b), u8(c.a));
 }
 
 }  // namespace
@@ -55,6 +58,34 @@ void TextureCache::clear() {
   order_.clear();
 }
 
+// --- SurfaceCache ----------------------------------------------------------------------------
+
+SDL_Surface* SurfaceCache::find(const std::string& key) {
+  auto it = map_.find(key);
+  if (it == map_.end()) return nullptr;
+  order_.splice(order_.begin(), order_, it->second.age);
+  return it->second.surf;
+}
+
+SDL_Surface* SurfaceCache::put(const std::string& key, SDL_Surface* s) {
+  if (!s) return nullptr;
+  while (map_.size() >= capacity_ && !order_.empty()) {
+    auto old = map_.find(order_.back());
+    SDL_FreeSurface(old->second.surf);
+    map_.erase(old);
+    order_.pop_back();
+  }
+  order_.push_front(key);
+  map_[key] = {s, order_.begin()};
+  return s;
+}
+
+void SurfaceCache::clear() {
+  for (auto& [k, e] : map_) SDL_FreeSurface(e.surf);
+  map_.clear();
+  order_.clear();
+}
+
 // --- the render target -----------------------------------------------------------------------
 
 Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(h) {}
@@ -62,6 +93,9 @@ Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(
 Presentation::Backend::~Backend() {
   shapes.clear();
   texts.clear();
+  bases.clear();
+  textBases.clear();
+  if (backdropSurf) SDL_FreeSurface(backdropSurf);
   if (backdropTex) SDL_DestroyTexture(backdropTex);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (target) SDL_FreeSurface(target);
@@ -126,6 +160,8 @@ void Presentation::Backend::fitViewport() {
     // Shapes and texts are made at the output's resolution, so they stay sharp.
     shapes.clear();
     texts.clear();
+    bases.clear();
+    textBases.clear();
   }
   scale = s;
   int vw = int(std::lround(width * s)), vh = int(std::lround(height * s));
@@ -144,6 +180,7 @@ Vec2 Presentation::Backend::windowToScreen(Vec2 p) const {
 
 void Presentation::Backend::begin() {
   fitViewport();
+  if (target) return;  // the backdrop covers the whole surface
   SDL_RenderSetViewport(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, 5, 8, 26, 255);
   SDL_RenderClear(renderer);
@@ -154,9 +191,11 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
   const int w = viewport.w, h = viewport.h;
   std::string key = fmt::format("{}x{} {} {} {} {} {} {} {}", w, h, top.r, top.g, top.b, bottom.r, bottom.g,
                                 bottom.b, vignette);
-  if (key != backdropKey || !backdropTex) {
+  if (key != backdropKey || !backdropSurf) {
     if (backdropTex) SDL_DestroyTexture(backdropTex);
+    if (backdropSurf) SDL_FreeSurface(backdropSurf);
     backdropTex = nullptr;
+    backdropSurf = nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     for (int y = 0; y < h; ++y) {
@@ -172,19 +211,43 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
         row[x] = 0xff000000u | (uint32_t(u8(c.r * k)) << 16) | (uint32_t(u8(c.g * k)) << 8) | u8(c.b * k);
       }
     }
-    backdropTex = SDL_CreateTextureFromSurface(renderer, s);
-    SDL_FreeSurface(s);
-    if (backdropTex) SDL_SetTextureBlendMode(backdropTex, SDL_BLENDMODE_NONE);
+    backdropSurf = s;
+    if (!target) {
+      backdropTex = SDL_CreateTextureFromSurface(renderer, s);
+      if (backdropTex) SDL_SetTextureBlendMode(backdropTex, SDL_BLENDMODE_NONE);
+    }
     backdropKey = key;
   }
-  if (backdropTex) SDL_RenderCopy(renderer, backdropTex, nullptr, nullptr);
+  if (target && target->w == w && target->h == h) {
+    // Offscreen, the backdrop is copied straight into the surface, ahead of any drawing.
+    SDL_RenderFlush(renderer);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<uint8_t*>(target->pixels) + y * target->pitch,
+                  static_cast<uint8_t*>(backdropSurf->pixels) + y * backdropSurf->pitch, size_t(w) * 4);
+  } else if (backdropTex) {
+    SDL_RenderCopy(renderer, backdropTex, nullptr, nullptr);
+  }
 }
 
-SDL_Texture* Presentation::Backend::shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd) {
-  std::string key = fmt::format("{} {} {:.3f} {:.3f} {} {} {} {}", int(s.shape), int(s.finish), s.thickness,
-                                s.corner, w, h, int(radial * 720), fromEnd);
-  if (SDL_Texture* t = shapes.find(key)) return t;
-  return shapes.put(renderer, key, rasterizeShape(s, w, h, radial, fromEnd));
+SDL_Surface* Presentation::Backend::baseShape(const Sprite& s, int w, int h, float radial, bool fromEnd,
+                                              float angleCw, std::string& key) {
+  key = fmt::format("{} {} {:.3f} {:.3f} {} {} {} {} {}", int(s.shape), int(s.finish), s.thickness, s.corner,
+                    w, h, int(radial * 720), fromEnd, int(angleCw));
+  if (SDL_Surface* b = bases.find(key)) return b;
+  return bases.put(key, rasterizeShape(s, w, h, radial, fromEnd, angleCw));
+}
+
+SDL_Texture* Presentation::Backend::tinted(const std::string& key, SDL_Surface* white, Color c) {
+  std::string k = key + colorKey(c);
+  if (SDL_Texture* t = shapes.find(k)) return t;
+  return shapes.put(renderer, k, tintedCopy(white, c));
+}
+
+SDL_Texture* Presentation::Backend::shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd,
+                                                 Color c, float angleCw) {
+  std::string key;
+  SDL_Surface* base = baseShape(s, w, h, radial, fromEnd, angleCw, key);
+  return base ? tinted(key, base, c) : nullptr;
 }
 
 void Presentation::Backend::shape(const Sprite& s, Vec2 center, Vec2 size, float angleCw, Color c,
@@ -200,14 +263,19 @@ void Presentation::Backend::shape(const Sprite& s, Vec2 center, Vec2 size, float
     fillRect({center - size * 0.5f, center + size * 0.5f}, c);
     return;
   }
-  SDL_Texture* t = shapeTexture(s, w, h, 1, false);
+  // Turns are baked into the texture in whole degrees; round shapes skip them.
+  float turn = std::round(std::fmod(std::fmod(angleCw, 360.f) + 360.f, 360.f));
+  if (turn >= 360) turn = 0;
+  const bool round =
+      (s.shape == SpriteShape::Circle || s.shape == SpriteShape::Glow) && w == h && s.finish != Finish::Grain;
+  if (round) turn = 0;
+  SDL_Texture* t = shapeTexture(s, w, h, 1, false, quantized(c), turn);
   if (!t) return;
-  setMods(t, c, b);
-  SDL_Rect dst{int(std::lround(cx - w * 0.5f)), int(std::lround(cy - h * 0.5f)), w, h};
-  if (std::fabs(angleCw) < 0.01f)
-    SDL_RenderCopy(renderer, t, nullptr, &dst);
-  else
-    SDL_RenderCopyEx(renderer, t, nullptr, &dst, angleCw, nullptr, SDL_FLIP_NONE);
+  setBlend(t, b);
+  int tw = w, th = h;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  SDL_Rect dst{int(std::lround(cx - tw * 0.5f)), int(std::lround(cy - th * 0.5f)), tw, th};
+  SDL_RenderCopy(renderer, t, nullptr, &dst);
 }
 
 void Presentation::Backend::fillRect(const Rect& r, Color c) {
@@ -232,8 +300,8 @@ void Presentation::Backend::image(const Image& img, const Rect& r, Color c, floa
   SDL_Rect dst{int(std::lround(r.min.x * scale)), int(std::lround(r.min.y * scale)), w, h};
   if (c.a > 0.002f) {
     if (img.fillMethod == FillMethod::Radial) {
-      if (SDL_Texture* t = shapeTexture(s, w, h, f, img.fillFromEnd)) {
-        setMods(t, c, BlendMode::Alpha);
+      if (SDL_Texture* t = shapeTexture(s, w, h, f, img.fillFromEnd, quantized(c))) {
+        setBlend(t, BlendMode::Alpha);
         SDL_RenderCopy(renderer, t, nullptr, &dst);
       }
     } else {
@@ -250,8 +318,8 @@ void Presentation::Backend::image(const Image& img, const Rect& r, Color c, floa
         if (!img.sprite) {
           fillRect({{part.x / scale, part.y / scale}, {(part.x + part.w) / scale, (part.y + part.h) / scale}},
                    c);
-        } else if (SDL_Texture* t = shapeTexture(s, w, h, 1, false)) {
-          setMods(t, c, BlendMode::Alpha);
+        } else if (SDL_Texture* t = shapeTexture(s, w, h, 1, false, quantized(c))) {
+          setBlend(t, BlendMode::Alpha);
           SDL_RenderCopy(renderer, t, &src, &part);
         }
       }
@@ -264,10 +332,10 @@ void Presentation::Backend::image(const Image& img, const Rect& r, Color c, floa
     if (s.shape != SpriteShape::RoundedRect && s.shape != SpriteShape::Brick) frame.corner = 0;
     float m = std::min(w, h) * 0.5f;
     frame.thickness = clampf(img.borderWidth * uiScale * scale / m, 0.01f, 1);
-    if (SDL_Texture* t = shapeTexture(frame, w, h, 1, false)) {
-      Color bc = img.borderColor;
-      bc.a *= alpha;
-      setMods(t, bc, BlendMode::Alpha);
+    Color bc = img.borderColor;
+    bc.a *= alpha;
+    if (SDL_Texture* t = shapeTexture(frame, w, h, 1, false, quantized(bc))) {
+      setBlend(t, BlendMode::Alpha);
       SDL_RenderCopy(renderer, t, nullptr, &dst);
     }
   }
@@ -293,9 +361,11 @@ void Presentation::Backend::slider(const Slider& sl, const Rect& r, float alpha)
 
 void Presentation::Backend::text(const std::string& str, const Rect& r, const TextStyle& st, Color c) {
   if (str.empty() || c.a <= 0.002f) return;
-  SDL_Texture *fill = nullptr, *outline = nullptr;
-  int w = 0, h = 0, pad = 0;
-  if (!textTextures(str, st, r.size().x, fill, outline, w, h, pad)) return;
+  SDL_Surface *fill = nullptr, *outline = nullptr;
+  std::string key;
+  int pad = 0;
+  if (!textSurfaces(str, st, r.size().x, fill, outline, key, pad)) return;
+  const int w = fill->w, h = fill->h;
   // Place the block by the alignment, in output pixels.
   float left = r.min.x * scale, right = r.max.x * scale, top = r.min.y * scale, bottom = r.max.y * scale;
   float x = st.align == TextAlign::Left    ? left
@@ -305,26 +375,28 @@ void Presentation::Backend::text(const std::string& str, const Rect& r, const Te
             : st.valign == TextVAlign::Bottom ? bottom - h
                                               : (top + bottom - h) * 0.5f;
   SDL_Rect dst{int(std::lround(x)), int(std::lround(y)), w, h};
+  auto copy = [&](SDL_Surface* white, const std::string& k, Color col, SDL_Rect at) {
+    std::string tk = "t" + k + colorKey(quantized(col));
+    SDL_Texture* t = texts.find(tk);
+    if (!t) t = texts.put(renderer, tk, tintedCopy(white, quantized(col)));
+    if (!t) return;
+    setBlend(t, BlendMode::Alpha);
+    SDL_RenderCopy(renderer, t, nullptr, &at);
+  };
   if (st.shadowPx.x != 0 || st.shadowPx.y != 0) {
     Color sc = st.shadow;
     sc.a *= c.a;
-    setMods(fill, sc, BlendMode::Alpha);
     SDL_Rect sd = dst;
     sd.x += int(std::lround(st.shadowPx.x * scale));
     sd.y += int(std::lround(st.shadowPx.y * scale));
-    SDL_RenderCopy(renderer, fill, nullptr, &sd);
+    copy(fill, "f" + key, sc, sd);
   }
   if (outline) {
-    int ow = 0, oh = 0;
-    SDL_QueryTexture(outline, nullptr, nullptr, &ow, &oh);
     Color oc = st.outline;
     oc.a *= c.a;
-    setMods(outline, oc, BlendMode::Alpha);
-    SDL_Rect od{dst.x - pad, dst.y - pad, ow, oh};
-    SDL_RenderCopy(renderer, outline, nullptr, &od);
+    copy(outline, "o" + key, oc, SDL_Rect{dst.x - pad, dst.y - pad, outline->w, outline->h});
   }
-  setMods(fill, c, BlendMode::Alpha);
-  SDL_RenderCopy(renderer, fill, nullptr, &dst);
+  copy(fill, "f" + key, c, dst);
 }
 
 Pixels Presentation::Backend::read() {

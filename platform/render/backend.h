@@ -18,14 +18,21 @@ namespace pd {
 
 class Log;
 
-/// Rasterizes a shape into a w x h ARGB surface: white (greys for the finish) with coverage
-/// as alpha. radialFill < 1 keeps only that share of a turn, clockwise from the top.
-SDL_Surface* rasterizeShape(const Sprite& s, int w, int h, float radialFill = 1, bool radialFromEnd = false);
+/// Rasterizes a w x h shape turned angleCw degrees clockwise into an ARGB surface that holds
+/// it (w x h when not turned): white (greys for the finish) with coverage as alpha.
+/// radialFill < 1 keeps only that share of a turn, clockwise from the top.
+SDL_Surface* rasterizeShape(const Sprite& s, int w, int h, float radialFill = 1, bool radialFromEnd = false,
+                            float angleCw = 0);
+/// A copy of a white surface multiplied by the colour (the software renderer's own colour
+/// modulation is several times slower than a plain blended copy).
+SDL_Surface* tintedCopy(SDL_Surface* white, Color c);
+/// The colour rounded to 6 bits a channel, so fades and particles reuse their textures.
+Color quantized(Color c);
 
 /// A texture cache that forgets what has not been drawn for a while.
 class TextureCache {
  public:
-  explicit TextureCache(size_t capacity = 768) : capacity_(capacity) {}
+  explicit TextureCache(size_t capacity = 2048) : capacity_(capacity) {}
   ~TextureCache() { clear(); }
   SDL_Texture* find(const std::string& key);
   /// Takes ownership of the surface; returns the texture made from it (or null).
@@ -41,6 +48,25 @@ class TextureCache {
   size_t capacity_;
   std::unordered_map<std::string, Entry> map_;
   std::list<std::string> order_;  // most recently used first
+};
+
+/// White surfaces (shapes and texts before their colour), forgotten like textures.
+class SurfaceCache {
+ public:
+  explicit SurfaceCache(size_t capacity = 1024) : capacity_(capacity) {}
+  ~SurfaceCache() { clear(); }
+  SDL_Surface* find(const std::string& key);
+  SDL_Surface* put(const std::string& key, SDL_Surface* s);
+  void clear();
+
+ private:
+  struct Entry {
+    SDL_Surface* surf;
+    std::list<std::string>::iterator age;
+  };
+  size_t capacity_;
+  std::unordered_map<std::string, Entry> map_;
+  std::list<std::string> order_;
 };
 
 struct TextStyle {
@@ -90,13 +116,20 @@ struct Presentation::Backend {
   float scale = 1;                // output pixels per logical pixel
   TextureCache shapes, texts;
   SDL_Texture* backdropTex = nullptr;
+  SDL_Surface* backdropSurf = nullptr;
   std::string backdropKey;
   bool fontWarned = false;
 
  private:
-  SDL_Texture* shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd);
-  bool textTextures(const std::string& text, const TextStyle& st, float maxWidth, SDL_Texture*& fill,
-                    SDL_Texture*& outline, int& w, int& h, int& pad);
+  SDL_Texture* shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd, Color c,
+                            float angleCw = 0);
+  SDL_Texture* tinted(const std::string& key, SDL_Surface* white, Color c);
+  SDL_Surface* baseShape(const Sprite& s, int w, int h, float radial, bool fromEnd, float angleCw,
+                         std::string& key);
+  SurfaceCache bases, textBases;
+  /// The white fill and outline surfaces of a text, with their keys.
+  bool textSurfaces(const std::string& text, const TextStyle& st, float maxWidth, SDL_Surface*& fill,
+                    SDL_Surface*& outline, std::string& key, int& pad);
 };
 
 }  // namespace pd

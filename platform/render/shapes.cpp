@@ -138,14 +138,23 @@ float finishShade(const Sprite& s, P q, float hx, float hy, float d, float m) {
 
 }  // namespace
 
-SDL_Surface* rasterizeShape(const Sprite& s, int w, int h, float radialFill, bool radialFromEnd) {
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+SDL_Surface* rasterizeShape(const Sprite& s, int w, int h, float radialFill, bool radialFromEnd,
+                            float angleCw) {
+  const float rad = angleCw * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+  int ow = w, oh = h;
+  if (std::fabs(angleCw) > 0.01f) {
+    ow = int(std::ceil(std::fabs(w * cs) + std::fabs(h * sn))) + 2;
+    oh = int(std::ceil(std::fabs(w * sn) + std::fabs(h * cs))) + 2;
+  }
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surf) return nullptr;
   const float hx = w * 0.5f, hy = h * 0.5f, m = std::min(hx, hy);
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < oh; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
-    for (int x = 0; x < w; ++x) {
-      P q{x + 0.5f - hx, y + 0.5f - hy};
+    for (int x = 0; x < ow; ++x) {
+      // Back into the shape's own frame (screen y is down, so clockwise on screen).
+      float px = x + 0.5f - ow * 0.5f, py = y + 0.5f - oh * 0.5f;
+      P q{px * cs + py * sn, -px * sn + py * cs};
       float d = shapeSdf(s, q, hx, hy);
       float cov = clampf(0.5f - d, 0, 1);
       if (s.shape == SpriteShape::Glow) {
@@ -164,6 +173,32 @@ SDL_Surface* rasterizeShape(const Sprite& s, int w, int h, float radialFill, boo
     }
   }
   return surf;
+}
+
+Color quantized(Color c) {
+  auto q = [](float v) { return std::round(clampf(v, 0, 1) * 63.f) / 63.f; };
+  return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+SDL_Surface* tintedCopy(SDL_Surface* white, Color c) {
+  if (!white) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, white->w, white->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  const uint32_t cr = uint32_t(c.r * 256), cg = uint32_t(c.g * 256), cb = uint32_t(c.b * 256),
+                 ca = uint32_t(c.a * 256);
+  for (int y = 0; y < white->h; ++y) {
+    auto* src =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(white->pixels) + y * white->pitch);
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < white->w; ++x) {
+      uint32_t p = src[x];
+      uint32_t a = ((p >> 24) * ca) >> 8, r = (((p >> 16) & 0xff) * cr) >> 8,
+               g = (((p >> 8) & 0xff) * cg) >> 8, b = ((p & 0xff) * cb) >> 8;
+      dst[x] = (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+               std::min(b, 255u);
+    }
+  }
+  return out;
 }
 
 }  // namespace pd

@@ -127,8 +127,8 @@ SDL_Surface* renderLines(TTF_Font* f, const std::vector<std::string>& lines, Tex
 
 }  // namespace
 
-bool Presentation::Backend::textTextures(const std::string& text, const TextStyle& st, float maxWidth,
-                                         SDL_Texture*& fill, SDL_Texture*& outline, int& w, int& h,
+bool Presentation::Backend::textSurfaces(const std::string& text, const TextStyle& st, float maxWidth,
+                                         SDL_Surface*& fill, SDL_Surface*& outline, std::string& key,
                                          int& pad) {
   int px = std::max(1, int(std::lround(st.px * scale)));
   int outlinePx = st.outlinePx > 0 ? std::max(1, int(std::lround(st.outlinePx * scale))) : 0;
@@ -149,20 +149,22 @@ bool Presentation::Backend::textTextures(const std::string& text, const TextStyl
     fontWarned = true;
     return false;
   }
-  std::string key = fmt::format("{}|{}|{}|{}|{}|{}", px, st.bold, outlinePx, wrapPx, int(st.align), text);
-  fill = texts.find("f" + key);
-  outline = outlinePx ? texts.find("o" + key) : nullptr;
+  key = fmt::format("{}|{}|{}|{}|{}|{}", px, st.bold, outlinePx, wrapPx, int(st.align), text);
+  fill = textBases.find("f" + key);
+  outline = outlinePx ? textBases.find("o" + key) : nullptr;
+  if (fill && (outline || !outlinePx)) {
+    pad = outlinePx;
+    return true;
+  }
   const int skip = TTF_FontLineSkip(f);
   auto lines = splitLines(f, text, float(wrapPx));
-  if (!fill) fill = texts.put(renderer, "f" + key, renderLines(f, lines, st.align, skip));
+  if (!fill) fill = textBases.put("f" + key, renderLines(f, lines, st.align, skip));
   if (outlinePx && !outline) {
     if (TTF_Font* of = Fonts::get().font(px, st.bold, outlinePx))
-      outline = texts.put(renderer, "o" + key, renderLines(of, lines, st.align, skip));
+      outline = textBases.put("o" + key, renderLines(of, lines, st.align, skip));
   }
-  if (!fill) return false;
-  SDL_QueryTexture(fill, nullptr, nullptr, &w, &h);
   pad = outlinePx;
-  return true;
+  return fill != nullptr;
 }
 
 std::vector<Vec2> textMaskPoints(const std::string& text, int resolution, float height, bool bold,
