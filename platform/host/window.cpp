@@ -103,7 +103,6 @@ class WindowInput {
 }  // namespace
 
 int runWindowed(Engine& engine, const Options& options) {
-  (void)options;
   Presentation* p = engine.service<Presentation>();
   if (!p || !p->backend().window) {
     std::fprintf(stderr, "pegdrop: no window could be opened (see the log); try --headless\n");
@@ -115,6 +114,8 @@ int runWindowed(Engine& engine, const Options& options) {
   double next = double(last) / freq;
   std::vector<InputEvent> events;
   while (!engine.quitRequested()) {
+    if (options.frames && engine.time().frameCount() >= *options.frames) break;
+    if (options.seconds && engine.time().realtime() >= *options.seconds) break;
     events.clear();
     if (!input.poll(events)) break;
     Uint64 now = SDL_GetPerformanceCounter();
