@@ -616,7 +616,7 @@ void WorldImpl::dispatch(std::vector<Event>& batch) {
   --dispatchDepth;
 }
 
-void WorldImpl::report(const Pair& p, What what, const Event* ev) {
+void WorldImpl::report(Pair p, What what, const Event* ev) {
   deliver(*p.a, *p.b, p.trigger, what, ev, true);
   // The first side's handlers may have taken the second one out; it then had its exits.
   if (what != Exit && (!inWorld(*p.a) || !inWorld(*p.b))) return;

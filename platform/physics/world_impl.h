@@ -122,7 +122,7 @@ struct WorldImpl {
   void leave(const std::vector<ShapeRec*>& leaving, F&& removal);
   bool buildOutline(ShapeRec& r, BodyRec& owner, std::vector<b2Vec2>& out, std::string& error);
   enum What { Enter, Stay, Exit };
-  void report(const Pair& p, What what, const Event* ev);
+  void report(Pair p, What what, const Event* ev);  // a copy: handlers may change the list
   void deliver(ShapeRec& self, ShapeRec& other, bool trigger, What what, const Event* ev, bool selfIsA);
   Pair* findPair(ShapeRec* a, ShapeRec* b);
 
