@@ -135,8 +135,9 @@ void Tournament::displayResults(int32_t score) {
   } else if (mode_.answer == SubmitMode::Answer::Fail) {
     r.problem = mode_.reason;
   } else if (std::string err = recordScore(score, match_, level_); !err.empty()) {
+    // The full reason goes to the log; the screen has room for a short one.
     engine_.log().warning(fmt::format("Score {} was not recorded: {}", score, err));
-    r.problem = err;
+    r.problem = "the match journal cannot be written";
   } else {
     r.recorded = true;
   }
