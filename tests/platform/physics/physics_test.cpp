@@ -239,6 +239,36 @@ TEST_F(Physics, RemovalDuringAReportKeepsTheBodyUntilTheEndOfTheFrame) {
   (void)p;
 }
 
+TEST_F(Physics, HidingTheOtherSideDuringAReportEndsItsPendingReports) {
+  GameObject& p = peg({0, 0});
+  auto& pegLog = p.add<Recorder>();
+  std::vector<Recorder*> dots;
+  for (float x : {-0.1f, 0.1f}) {
+    GameObject& d = e.create("dot");
+    d.setPosition({x, 0});
+    d.add<CircleShape>(0.05f).setTrigger(true);
+    dots.push_back(&d.add<Recorder>());
+  }
+  bool first = true;
+  for (Recorder* d : dots)
+    d->react = [&](Recorder&, const std::string& kind, GameObject& other) {
+      if (kind == "tenter" && first) first = false, other.setActive(false);
+    };
+  frames(1);
+  // Whichever dot heard first hid the peg: it had its exit at once, the other heard nothing.
+  EXPECT_EQ(dots[0]->count("tenter") + dots[1]->count("tenter"), 1);
+  EXPECT_EQ(dots[0]->count("texit") + dots[1]->count("texit"), 1);
+  const int pegHeard = pegLog.count("tenter");  // 1 if it was told before the dot, else 0
+  EXPECT_LE(pegHeard, 1);
+  EXPECT_EQ(pegLog.count("texit"), 0) << "a hidden object hears nothing";
+  frames(2);
+  p.setActive(true);
+  frames(2);
+  EXPECT_EQ(dots[0]->count("tenter"), dots[0]->count("texit") + 1);
+  EXPECT_EQ(dots[1]->count("tenter"), dots[1]->count("texit") + 1);
+  EXPECT_EQ(pegLog.count("tenter"), pegHeard + 2);
+}
+
 TEST_F(Physics, SleepingBallFallsWhenWhatItRestsOnGoes) {
   GameObject& ledge = e.create("ledge");
   ledge.add<BoxShape>(Vec2{1, 0.1f});
