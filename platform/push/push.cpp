@@ -42,6 +42,13 @@ PushService::PushService(Engine& engine, Config config) : engine_(engine), confi
   uint64_t st = config_.tokenSeed;
   uint64_t a = splitMix64(st), b = splitMix64(st);
   token_ = fmt::format("{:016x}{:016x}", a, b);
+  if (!config_.inbox.empty()) {
+    // Made up front, so the player finds where to drop messages.
+    std::error_code ec;
+    fs::create_directories(config_.inbox, ec);
+    if (ec)
+      engine_.log().warning(fmt::format("The push inbox {} cannot be created: {}", config_.inbox, ec.message()));
+  }
   engine_.addSystem(this);
 }
 
