@@ -59,8 +59,9 @@ class ParticleSystem : public Component {
   float radius = 0;
   float arcFrom = 0, arcTo = 360;
   // --- over life (0 at birth, 1 at death) -------------------------------------------------
-  Gradient colorOverLife;  // multiplies the start colour
-  Curve sizeOverLife;      // multiplies the start size; empty: 1
+  /// Multiplies the start colour; by default particles fade out over the last part of their life.
+  Gradient colorOverLife{{{Color{}, 0}}, {{1, 0}, {1, 0.6f}, {0, 1}}};
+  Curve sizeOverLife;  // multiplies the start size; empty: 1
   // --- look ------------------------------------------------------------------------------
   Sprite sprite{SpriteShape::Circle};
   BlendMode blend = BlendMode::Alpha;
