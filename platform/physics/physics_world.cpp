@@ -156,6 +156,15 @@ BodyRec* WorldImpl::addBody(RigidBody& rb) {
   bodies.push_back(std::move(r));
   moversDirty = true;
   ensureBody(*rb.rec_);
+  // Shapes already in the world below this object now belong to the new body.
+  for (auto& sh : shapes) {
+    if (sh->dead || !sh->owner || sh->owner->rb) continue;
+    for (const GameObject* o = sh->object; o; o = o->parent())
+      if (o == &rb.gameObject()) {
+        markDirty(*sh, true);
+        break;
+      }
+  }
   return rb.rec_;
 }
 

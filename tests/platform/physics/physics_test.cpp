@@ -269,6 +269,18 @@ TEST_F(Physics, HidingTheOtherSideDuringAReportEndsItsPendingReports) {
   EXPECT_EQ(pegLog.count("tenter"), pegHeard + 2);
 }
 
+TEST_F(Physics, BodyAddedLaterTakesOverTheShapesBelowIt) {
+  GameObject& o = e.create("late");
+  o.createChild("part").add<CircleShape>(0.1f);
+  frames(2);
+  EXPECT_EQ(o.position(), Vec2{}) << "static so far";
+  o.add<RigidBody>();
+  frames(10);
+  EXPECT_LT(o.position().y, -0.01f);
+  EXPECT_EQ(o.findChild("part")->get<Shape>()->attachedBody(), o.get<RigidBody>());
+  EXPECT_EQ(world.overlapPoint(o.position()), (std::vector<GameObject*>{o.findChild("part")}));
+}
+
 TEST_F(Physics, SleepingBallFallsWhenWhatItRestsOnGoes) {
   GameObject& ledge = e.create("ledge");
   ledge.add<BoxShape>(Vec2{1, 0.1f});
