@@ -106,8 +106,8 @@ float finishShade(const Sprite& s, P q, float hx, float hy, float d, float m) {
         float z = std::sqrt(std::max(0.f, 1 - ux * ux - uy * uy));
         const float lx = -0.45f, ly = -0.55f, lz = 0.70f;
         float diffuse = std::max(0.f, ux * lx + uy * ly + z * lz);
-        float spec = std::pow(std::max(0.f, 2 * (ux * lx + uy * ly + z * lz) * z - lz), 24.f);
-        return std::min(1.f, 0.42f + 0.5f * diffuse + 0.5f * spec);
+        float highlight = std::pow(std::max(0.f, 2 * (ux * lx + uy * ly + z * lz) * z - lz), 24.f);
+        return std::min(1.f, 0.42f + 0.5f * diffuse + 0.5f * highlight);
       }
       // A bevel: brighter towards the top, darker at the rim.
       float inner = clampf(-d / (0.35f * m), 0, 1);
