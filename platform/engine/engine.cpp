@@ -135,7 +135,7 @@ void Engine::activeChanged(GameObject& o, bool active) {
     if (active && !c->enabledCalled_) enableComponent(*c);
     else if (!active) disableComponent(*c);
   }
-  for (System* s : systems_) s->onActiveChanged(o, active);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onActiveChanged(o, active);
 }
 
 // --- delayed calls ---------------------------------------------------------------------------
@@ -224,6 +224,12 @@ void Engine::addSystem(System* s) {
 
 void Engine::removeSystem(System* s) { std::erase(systems_, s); }
 
+// Systems added during a phase join at the next one; the copy reuses its storage.
+const std::vector<System*>& Engine::systemsSnapshot() {
+  snapshot_.assign(systems_.begin(), systems_.end());
+  return snapshot_;
+}
+
 // --- removals --------------------------------------------------------------------------------
 
 void Engine::destroyTree(GameObject& o) {
@@ -238,7 +244,7 @@ void Engine::destroyTree(GameObject& o) {
     cancelInvokes(*c, nullptr);
     if (c->created_) c->onDestroy();
   }
-  for (System* s : systems_) s->onRemoved(o);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onRemoved(o);
   if (o.isCopy_) trace_.event("destroy", {{"object", o.name_}, {"tag", o.tag_}});
 }
 
@@ -313,7 +319,7 @@ void Engine::runPhysicsSteps() {
     ++steps;
     time_.inStep_ = true;
     runList(steppers_, &Component::stepUpdate);
-    for (System* s : std::vector<System*>(systems_)) s->physicsStep(time_.physicsStep_);
+    for (System* s : systemsSnapshot()) s->physicsStep(time_.physicsStep_);
     time_.inStep_ = false;
   }
 }
@@ -335,7 +341,7 @@ void Engine::frame(const std::vector<InputEvent>& events, float realDt) {
     queuedInput_.clear();
     input_.beginFrame(frameInput_);
   }
-  for (System* s : std::vector<System*>(systems_)) s->beginFrame();
+  for (System* s : systemsSnapshot()) s->beginFrame();
 
   phase(FramePhase::Starts);
   runStarts();
@@ -354,17 +360,17 @@ void Engine::frame(const std::vector<InputEvent>& events, float realDt) {
   routines_->resumeDue(false);
 
   phase(FramePhase::AfterUpdate);
-  for (System* s : std::vector<System*>(systems_)) s->afterUpdate();
+  for (System* s : systemsSnapshot()) s->afterUpdate();
 
   phase(FramePhase::LateUpdates);
   runList(laters_, &Component::lateUpdate);
 
   phase(FramePhase::Drawing);
-  for (System* s : std::vector<System*>(systems_)) s->draw();
+  for (System* s : systemsSnapshot()) s->draw();
 
   phase(FramePhase::EndOfFrame);
   routines_->resumeDue(true);
-  for (System* s : std::vector<System*>(systems_)) s->endFrame();
+  for (System* s : systemsSnapshot()) s->endFrame();
 
   phase(FramePhase::Removals);
   runRemovals();

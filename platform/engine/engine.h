@@ -132,6 +132,7 @@ class Engine {
   void runPhysicsSteps();
   void runList(std::vector<Component*>& list, void (Component::*hook)());
   void runInvocations();
+  const std::vector<System*>& systemsSnapshot();
   void runRemovals();
   void destroyTree(GameObject& o);
   void freeObject(GameObject* o);
@@ -153,7 +154,7 @@ class Engine {
   std::vector<Component*> updaters_, steppers_, laters_, startQueue_, pendingCreate_;
   std::vector<Invocation> invocations_;
   std::vector<InputEvent> queuedInput_, frameInput_;
-  std::vector<System*> systems_;
+  std::vector<System*> systems_, snapshot_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> serviceOrder_;
   std::map<std::string, SceneBuilder> scenes_;
