@@ -53,10 +53,13 @@ void buildBoardFrame(pd::Engine& e) {
 // the cannon; under it, the touch-chain bar and the booster bar.
 void buildHud(pd::GameObject& ui, GameManager& gm) {
   pd::GameObject& strip = kit::element(ui, "topStrip", {0.5f, 1}, {540, 96}, {0, -48});
-  auto& stripBg = strip.add<pd::Image>();
-  stripBg.color = pd::Color::hex(0x0a0f2c, 0.85f);
-  stripBg.raycastTarget = false;
-  kit::image(strip, "stripEdge", kit::kGold.withAlpha(0.5f), {0.5f, 0}, {540, 2}).raycastTarget = false;
+  // Two halves, so the cannon between them stays in sight.
+  for (float side : {-1.f, 1.f}) {
+    pd::Image& half = kit::image(strip, side < 0 ? "stripLeft" : "stripRight", pd::Color::hex(0x0a0f2c, 0.85f),
+                                 {side < 0 ? 0.f : 1.f, 0.5f}, {218, 96}, {-side * 109, 0});
+    half.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.2f};
+    half.raycastTarget = false;
+  }
 
   gm.gameTimerUI = &kit::text(strip, "gameTimerUI", "01:30", 38, {0, 0.5f}, {150, 46}, {80, 20});
   pd::Image& ballIcon = kit::image(strip, "ballIcon", pd::Color::hex(0xe8eef8), {0, 0.5f}, {24, 24}, {40, -22});
