@@ -28,8 +28,8 @@ struct Recorder : Component {
 struct Quiet : Component {};
 
 TEST(Lifecycle, OrderOverTwoFramesAndRemoval) {
+  std::vector<std::string> log;  // outlives the engine, whose end still reports
   Engine e;
-  std::vector<std::string> log;
   GameObject& o = e.create("a");
   o.add<Recorder>(&log, "a");
   EXPECT_EQ(log, (std::vector<std::string>{"a:create", "a:enable"}));
@@ -45,8 +45,8 @@ TEST(Lifecycle, OrderOverTwoFramesAndRemoval) {
 }
 
 TEST(Lifecycle, CopiesCreateComponentsAfterTheWholeTreeIsBuilt) {
+  std::vector<std::string> log;  // outlives the engine, whose end still reports
   Engine e;
-  std::vector<std::string> log;
   Template t{"Tree", [&](GameObject& root) {
                root.add<Recorder>(&log, "root");
                // The root's component must not be created before its child exists.
@@ -63,8 +63,8 @@ TEST(Lifecycle, CopiesCreateComponentsAfterTheWholeTreeIsBuilt) {
 }
 
 TEST(Lifecycle, HiddenObjectsStartWhenFirstShownAndSkipUpdates) {
+  std::vector<std::string> log;  // outlives the engine, whose end still reports
   Engine e;
-  std::vector<std::string> log;
   GameObject& parent = e.create("p");
   GameObject& child = e.create("c", &parent);
   parent.setActive(false);
