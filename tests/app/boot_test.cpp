@@ -1,4 +1,10 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "common/game_run.h"
 #include "platform/tournament/tournament.h"
@@ -55,6 +61,32 @@ TEST(Routing, PlatformEventsLogTheirLineBeforeTheSceneLoads) {
   platform.raise(pd::PlatformEvent::TutorialEntered);
   for (size_t i = lines; i < run.engine.log().entries().size(); ++i)
     EXPECT_EQ(run.engine.log().entries()[i].text.rfind("Loading", 0), std::string::npos) << "no game line for the tutorial";
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The same seed gives the same whole match, byte for byte: menu, platform, level, shots.
+TEST(Determinism, TwoBotMatchesWithOneSeedGiveTheSameTrace) {
+  std::string traces[2];
+  for (int i = 0; i < 2; ++i) {
+    std::string file = (std::filesystem::temp_directory_path() / fmt::format("pegdrop-bot-{}.jsonl", i)).string();
+    std::string cmd = fmt::format("{} --headless --bot --seed 5 --trace {} >/dev/null 2>&1", PEGDROP_BINARY, file);
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    traces[i] = readFile(file);
+    std::filesystem::remove(file);
+  }
+  EXPECT_NE(traces[0].find("\"event\":\"sfx\""), std::string::npos) << "the match was played";
+  EXPECT_NE(traces[0].find("Remaining balls: 5"), std::string::npos);
+  EXPECT_EQ(traces[0], traces[1]);
 }
 
 }  // namespace
