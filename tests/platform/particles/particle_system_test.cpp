@@ -8,6 +8,7 @@ namespace {
 TEST(ParticleSystem, BurstsLiveTheirLifetimeInGameTimeWithChildren) {
   pd::Engine e;
   auto& root = e.create("Particle");
+  pd::Ref<pd::GameObject> rootRef(&root);  // the burst may remove its object
   auto& ps = root.add<pd::ParticleSystem>();
   ps.playOnStart = false;
   ps.bursts = {{0, 8}, {0.3f, 4}};
@@ -37,7 +38,7 @@ TEST(ParticleSystem, BurstsLiveTheirLifetimeInGameTimeWithChildren) {
   ps.clear();  // with its child
   EXPECT_EQ(sparks.particleCount(), 0);
   pdtest::runFrames(e, 2);
-  EXPECT_TRUE(root.pendingRemoval() || e.find("Particle") == nullptr);
+  EXPECT_TRUE(!rootRef || rootRef->pendingRemoval()) << "a cleared burst goes away";
 }
 
 TEST(ParticleText, PlacesOneParticlePerTextPixelAroundTheObject) {
