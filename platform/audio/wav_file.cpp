@@ -11,15 +11,15 @@
 namespace pd {
 
 ClipRef loadWav(const std::string& path, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length)) {
     error = std::string("not a readable .wav file (") + SDL_GetError() + ")";
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kAudioRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, kAudioRate) < 0) {
     SDL_FreeWAV(data);
     error = std::string("its sample format cannot be converted (") + SDL_GetError() + ")";
     return nullptr;
