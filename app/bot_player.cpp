@@ -1,5 +1,7 @@
 #include "app/bot_player.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "app/scene_names.h"
@@ -70,7 +72,11 @@ void BotPlayer::update() {
       return;
     }
     if (calmSince_ < 0) calmSince_ = now;
-    if (now - calmSince_ >= kLinger) engine().requestQuit();
+    if (now - calmSince_ >= kLinger) {
+      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
+                                      GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel));
+      engine().requestQuit();
+    }
     return;
   }
   if (!CannonController::canShoot || !idle || !CannonController::instance) return;
