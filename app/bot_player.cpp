@@ -73,8 +73,9 @@ void BotPlayer::update() {
     }
     if (calmSince_ < 0) calmSince_ = now;
     if (now - calmSince_ >= kLinger) {
-      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
-                                      GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel));
+      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}",
+                                      formatN0(GameManager::gameScore), GameManager::destroyedMissionPegs,
+                                      GameManager::totalOrangePegsInLevel));
       engine().requestQuit();
     }
     return;

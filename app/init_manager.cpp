@@ -5,9 +5,13 @@
 
 namespace pegdrop {
 
-void InitManager::onCreate() { engine().log().info("<b>LOADED INIT BOOTSTRAP!</b>"); }
+void InitManager::onCreate() {
+  engine().log().info("<b>LOADED INIT BOOTSTRAP!</b>");
+}
 
-void InitManager::onStart() { startRoutine(BootCo()); }
+void InitManager::onStart() {
+  startRoutine(BootCo());
+}
 
 pd::Task InitManager::BootCo() {
   co_await pd::waitSeconds(kMenuDelay);

@@ -4,8 +4,14 @@
 
 namespace pegdrop {
 
-void TournamentGameController::OnMatchWillBeginLogic() { engine().log().info("Loading Game Scene"); }
-void TournamentGameController::OnPlatformWillExitLogic() { engine().log().info("Loading Start Menu Scene"); }
-void TournamentGameController::OnProgressionRoomEnterLogic() { engine().log().info("Loading Progression Room Scene"); }
+void TournamentGameController::OnMatchWillBeginLogic() {
+  engine().log().info("Loading Game Scene");
+}
+void TournamentGameController::OnPlatformWillExitLogic() {
+  engine().log().info("Loading Start Menu Scene");
+}
+void TournamentGameController::OnProgressionRoomEnterLogic() {
+  engine().log().info("Loading Progression Room Scene");
+}
 
 }  // namespace pegdrop

@@ -6,8 +6,8 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "match/level_controller.h"
-#include "physics/peg_controller.h"
 #include "physics/match_services.h"
+#include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
 
@@ -59,8 +59,8 @@ void GameManager::onCreate() {
   canDisplayTimerAlert = true;
   remainingTime = float(totalTime);
 
-  for (pd::GameObject* p : {blackFader, winOutroPanel, loseOutroPanel, gameoverPanel, settingsPanel, helpPanel,
-                            countdownPanel, QuitPanel})
+  for (pd::GameObject* p : {blackFader, winOutroPanel, loseOutroPanel, gameoverPanel, settingsPanel,
+                            helpPanel, countdownPanel, QuitPanel})
     hide(p);
 
   bonusScore = 0;
@@ -89,11 +89,16 @@ void GameManager::onStart() {
 
 int GameManager::GetPegScoreByType(int type) const {
   switch (type) {
-    case int(PegTypes::Normal): return normalPegScore;
-    case int(PegTypes::Orange): return orangePegScore;
-    case int(PegTypes::BonusBooster): return bonusPegScore;
-    case int(PegTypes::Special): return specialPegScore;
-    default: return -1;
+    case int(PegTypes::Normal):
+      return normalPegScore;
+    case int(PegTypes::Orange):
+      return orangePegScore;
+    case int(PegTypes::BonusBooster):
+      return bonusPegScore;
+    case int(PegTypes::Special):
+      return specialPegScore;
+    default:
+      return -1;
   }
 }
 
@@ -112,7 +117,9 @@ void GameManager::UpdateScoreUI() {
   if (scoreUI) scoreUI->setText(formatN0(gameScore));
 }
 
-int GameManager::GetTimeScore() const { return remainigTimeScore * int(std::trunc(remainingTime)); }
+int GameManager::GetTimeScore() const {
+  return remainigTimeScore * int(std::trunc(remainingTime));
+}
 
 int GameManager::GetFinalScore() {
   int score = int(std::trunc(gameScore)) + GetTimeScore();
@@ -150,8 +157,10 @@ void GameManager::GetLevelData() {
   // because the scene creates it first.
   const float v = PlatformRandomValue(engine());
   const pd::Template* chosen = nullptr;
-  if (useDebugLevel) chosen = &debugLevel;
-  else if (count > 0) chosen = &availableLevels[LevelIndexFor(v, count)];
+  if (useDebugLevel)
+    chosen = &debugLevel;
+  else if (count > 0)
+    chosen = &availableLevels[LevelIndexFor(v, count)];
   if (!chosen || !*chosen) {
     engine().log().error("No level template to lay out");
     return;
@@ -171,8 +180,8 @@ void GameManager::GetLevelData() {
     peg->startRoutine(peg->RunIntroAnimationDelayedCo(float(i) * kIntroStagger));
   }
   totalOrangePegsInLevel = int(missionPegs.size());
-  engine().log().info(
-      fmt::format("totalPegsInLevel: {} / totalOrangePegsInLevel: {}", totalPegsInLevel, totalOrangePegsInLevel));
+  engine().log().info(fmt::format("totalPegsInLevel: {} / totalOrangePegsInLevel: {}", totalPegsInLevel,
+                                  totalOrangePegsInLevel));
 }
 
 void GameManager::UpdateLevelMission() {

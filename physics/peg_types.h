@@ -7,9 +7,12 @@ namespace pegdrop {
 
 enum class PegTypes { Normal = 0, Orange = 1, BonusBooster = 2, Special = 3, SolidWood = 4, SolidIron = 5 };
 
-inline constexpr std::string_view kPegTypeNames[] = {"Normal", "Orange", "BonusBooster", "Special", "SolidWood", "SolidIron"};
+inline constexpr std::string_view kPegTypeNames[] = {"Normal",  "Orange",    "BonusBooster",
+                                                     "Special", "SolidWood", "SolidIron"};
 
-inline std::string_view pegTypeName(PegTypes t) { return kPegTypeNames[int(t)]; }
+inline std::string_view pegTypeName(PegTypes t) {
+  return kPegTypeNames[int(t)];
+}
 
 /// The kind named name, as written in level files; nothing for an unknown name.
 inline std::optional<PegTypes> pegTypeFromName(std::string_view name) {

@@ -26,7 +26,8 @@ void buildBootScene(pd::Engine& e, bool withBot) {
   // The game has no progression room of its own: the platform shows its own.
   router.progressionRoomScene = pd::Tournament::kProgressionRoomScene;
   auto& handoff = routerObject.add<TournamentGameController>();
-  router.onMatchWillBegin([&handoff](const pd::MatchDescription& m) { handoff.OnMatchWillBeginLogic(m); }, &handoff);
+  router.onMatchWillBegin([&handoff](const pd::MatchDescription& m) { handoff.OnMatchWillBeginLogic(m); },
+                          &handoff);
   router.onPlatformWillExit([&handoff] { handoff.OnPlatformWillExitLogic(); }, &handoff);
   router.onProgressionRoomEnter([&handoff] { handoff.OnProgressionRoomEnterLogic(); }, &handoff);
   e.makePersistent(routerObject);

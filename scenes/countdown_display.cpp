@@ -7,7 +7,9 @@
 
 namespace pegdrop {
 
-void CountdownDisplay::onEnable() { shownAt_ = engine().time().time(); }
+void CountdownDisplay::onEnable() {
+  shownAt_ = engine().time().time();
+}
 
 void CountdownDisplay::update() {
   if (!label) return;

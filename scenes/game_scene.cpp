@@ -31,8 +31,9 @@ constexpr float kGroundY = -5.f;
 constexpr float kWallTop = 7.f;
 
 // The words of the eight feedback items, by number.
-constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!",   "Double score!", "Great shot!",
-                                           "Multiball!",       "Bigger basket!", "Time's up!",    "Extra ball!"};
+constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "Double score!",
+                                           "Great shot!",      "Multiball!",   "Bigger basket!",
+                                           "Time's up!",       "Extra ball!"};
 
 void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
@@ -41,7 +42,8 @@ void buildBoardFrame(pd::Engine& e) {
     w.add<pd::EdgeShape>(Vec2{side * kWallX, kGroundY}, Vec2{side * kWallX, kWallTop});
     pd::GameObject& look = w.createChild("look");
     look.setLocalPosition({side * (kWallX + 0.01f), 0});
-    look.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Rect}, Vec2{0.03f, 10.f}, pd::Color::hex(0x5b6fd6, 0.55f))
+    look.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Rect}, Vec2{0.03f, 10.f},
+                                 pd::Color::hex(0x5b6fd6, 0.55f))
         .sortOrder = -5;
   }
   pd::GameObject& ground = e.create("Ground");
@@ -55,28 +57,34 @@ void buildHud(pd::GameObject& ui, GameManager& gm) {
   pd::GameObject& strip = kit::element(ui, "topStrip", {0.5f, 1}, {540, 96}, {0, -48});
   // Two halves, so the cannon between them stays in sight.
   for (float side : {-1.f, 1.f}) {
-    pd::Image& half = kit::image(strip, side < 0 ? "stripLeft" : "stripRight", pd::Color::hex(0x0a0f2c, 0.85f),
-                                 {side < 0 ? 0.f : 1.f, 0.5f}, {218, 96}, {-side * 109, 0});
+    pd::Image& half =
+        kit::image(strip, side < 0 ? "stripLeft" : "stripRight", pd::Color::hex(0x0a0f2c, 0.85f),
+                   {side < 0 ? 0.f : 1.f, 0.5f}, {218, 96}, {-side * 109, 0});
     half.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.2f};
     half.raycastTarget = false;
   }
 
   gm.gameTimerUI = &kit::text(strip, "gameTimerUI", "01:30", 38, {0, 0.5f}, {150, 46}, {80, 20});
-  pd::Image& ballIcon = kit::image(strip, "ballIcon", pd::Color::hex(0xe8eef8), {0, 0.5f}, {24, 24}, {40, -22});
+  pd::Image& ballIcon =
+      kit::image(strip, "ballIcon", pd::Color::hex(0xe8eef8), {0, 0.5f}, {24, 24}, {40, -22});
   ballIcon.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
-  gm.remainingBallsUI = &kit::text(strip, "remainingBallsUI", "6", 30, {0, 0.5f}, {80, 40}, {100, -22}, kit::kWhite,
-                                   pd::TextAlign::Left);
+  gm.remainingBallsUI = &kit::text(strip, "remainingBallsUI", "6", 30, {0, 0.5f}, {80, 40}, {100, -22},
+                                   kit::kWhite, pd::TextAlign::Left);
 
-  gm.scoreUI = &kit::text(strip, "scoreUI", "0", 36, {1, 0.5f}, {180, 46}, {-95, 20}, kit::kGold, pd::TextAlign::Right);
-  pd::Image& orangeIcon = kit::image(strip, "missionIcon", pd::Color::hex(0xff8a1f), {1, 0.5f}, {22, 22}, {-150, -22});
+  gm.scoreUI = &kit::text(strip, "scoreUI", "0", 36, {1, 0.5f}, {180, 46}, {-95, 20}, kit::kGold,
+                          pd::TextAlign::Right);
+  pd::Image& orangeIcon =
+      kit::image(strip, "missionIcon", pd::Color::hex(0xff8a1f), {1, 0.5f}, {22, 22}, {-150, -22});
   orangeIcon.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
   gm.missionUI = &kit::text(strip, "missionUI", "0/0", 30, {1, 0.5f}, {120, 40}, {-70, -22}, kit::kWhite,
                             pd::TextAlign::Right);
 
   kit::button(strip, "settingsButton", "⚙", gm, "ClickOnSettingsButton", {0.5f, 0.5f}, {40, 40}, {-95, 22},
               kit::kButtonQuiet);
-  kit::button(strip, "helpButton", "?", gm, "DisplayHelpPanel", {0.5f, 0.5f}, {40, 40}, {-95, -24}, kit::kButtonQuiet);
-  kit::button(strip, "quitButton", "✕", gm, "ClickOnQuitButton", {0.5f, 0.5f}, {40, 40}, {95, 22}, kit::kButtonQuiet);
+  kit::button(strip, "helpButton", "?", gm, "DisplayHelpPanel", {0.5f, 0.5f}, {40, 40}, {-95, -24},
+              kit::kButtonQuiet);
+  kit::button(strip, "quitButton", "✕", gm, "ClickOnQuitButton", {0.5f, 0.5f}, {40, 40}, {95, 22},
+              kit::kButtonQuiet);
 
   pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -122});
   kit::image(chain, "barBack", pd::Color::hex(0x1a2450, 0.9f), {0.5f, 0.7f}, {180, 14}).raycastTarget = false;
@@ -99,7 +107,8 @@ void buildHud(pd::GameObject& ui, GameManager& gm) {
   }
 }
 
-pd::GameObject& hiddenPanel(pd::GameObject& ui, const std::string& name, Vec2 size, const std::string& title) {
+pd::GameObject& hiddenPanel(pd::GameObject& ui, const std::string& name, Vec2 size,
+                            const std::string& title) {
   pd::GameObject& p = kit::panel(ui, name, size, title);
   return p;
 }
@@ -125,25 +134,28 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
 
   gm.loseOutroPanel = &hiddenPanel(ui, "loseOutroPanel", {440, 240}, "So close!");
-  gm.loseOutroPanelDescriptionUI = &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26,
-                                              {0.5f, 0.4f}, {400, 100});
+  gm.loseOutroPanelDescriptionUI =
+      &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
 
   gm.gameoverPanel = &hiddenPanel(ui, "gameoverPanel", {460, 560}, "Match over");
   gm.settingsPanel = &hiddenPanel(ui, "settingsPanel", {440, 480}, "Settings");
-  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0}, {200, 64},
-              {0, 56}, kit::kButtonQuiet);
+  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
+              {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &hiddenPanel(ui, "helpPanel", {460, 560}, "How to play");
-  kit::text(*gm.helpPanel, "line", "Swipe sideways to aim. Lift an unmoved finger to fire. Hit every orange peg!",
-            26, {0.5f, 0.55f}, {400, 200});
+  kit::text(*gm.helpPanel, "line",
+            "Swipe sideways to aim. Lift an unmoved finger to fire. Hit every orange peg!", 26, {0.5f, 0.55f},
+            {400, 200});
 
   gm.QuitPanel = &hiddenPanel(ui, "QuitPanel", {420, 260}, "Leave the match?");
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
               {-95, 60}, pd::Color::hex(0xd9455f));
-  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64}, {95, 60});
+  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64},
+              {95, 60});
 
   for (int i = 0; i < 8; ++i) {
-    pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.62f},
-                            {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
+    pd::Text& t =
+        kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.62f},
+                  {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
     gm.availableFeedbacks.push_back(&t.gameObject());

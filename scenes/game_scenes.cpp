@@ -13,7 +13,9 @@
 
 namespace pegdrop {
 
-std::string levelsDir() { return (std::filesystem::path(PEGDROP_CONTENT_DIR) / "levels").string(); }
+std::string levelsDir() {
+  return (std::filesystem::path(PEGDROP_CONTENT_DIR) / "levels").string();
+}
 
 std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& options) {
   LevelChoice levels;

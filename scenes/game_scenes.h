@@ -9,4 +9,4 @@ struct Options;
 namespace pegdrop {
 /// Returns an exit code when the game cannot start (a broken --level file).
 std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& options);
-}
+}  // namespace pegdrop

@@ -19,19 +19,20 @@ void decorate(pd::Engine& e) {
     float x, y, r;
     unsigned rgb;
   };
-  const Deco pegs[] = {{-2.0f, 2.6f, 0.14f, 0x3d8bff}, {-1.2f, 3.3f, 0.12f, 0xff8a1f}, {1.5f, 2.9f, 0.13f, 0x3d8bff},
-                       {2.1f, 1.9f, 0.12f, 0x36d96b}, {-2.3f, -2.2f, 0.13f, 0xb45cff}, {-1.0f, -3.0f, 0.12f, 0x3d8bff},
-                       {0.8f, -2.6f, 0.14f, 0xff8a1f}, {2.0f, -3.4f, 0.12f, 0x3d8bff}, {1.1f, -3.9f, 0.12f, 0x36d96b},
-                       {-1.9f, -3.9f, 0.12f, 0xff8a1f}};
+  const Deco pegs[] = {{-2.0f, 2.6f, 0.14f, 0x3d8bff},  {-1.2f, 3.3f, 0.12f, 0xff8a1f},
+                       {1.5f, 2.9f, 0.13f, 0x3d8bff},   {2.1f, 1.9f, 0.12f, 0x36d96b},
+                       {-2.3f, -2.2f, 0.13f, 0xb45cff}, {-1.0f, -3.0f, 0.12f, 0x3d8bff},
+                       {0.8f, -2.6f, 0.14f, 0xff8a1f},  {2.0f, -3.4f, 0.12f, 0x3d8bff},
+                       {1.1f, -3.9f, 0.12f, 0x36d96b},  {-1.9f, -3.9f, 0.12f, 0xff8a1f}};
   pd::GameObject& root = e.create("Decoration");
   for (const Deco& d : pegs) {
     pd::GameObject& p = root.createChild("peg");
     p.setLocalPosition({d.x, d.y});
-    auto& glow = p.createChild("glow").add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Glow}, pd::Vec2{d.r * 5, d.r * 5},
-                                                                  pd::Color::hex(d.rgb, 0.35f));
+    auto& glow = p.createChild("glow").add<pd::SpriteRenderer>(
+        pd::Sprite{pd::SpriteShape::Glow}, pd::Vec2{d.r * 5, d.r * 5}, pd::Color::hex(d.rgb, 0.35f));
     glow.blend = pd::BlendMode::Add;
-    p.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded}, pd::Vec2{d.r * 2, d.r * 2},
-                              pd::Color::hex(d.rgb));
+    p.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded},
+                              pd::Vec2{d.r * 2, d.r * 2}, pd::Color::hex(d.rgb));
   }
 }
 
@@ -52,7 +53,8 @@ void buildMenuScene(pd::Engine& e) {
   pd::GameObject& group = kit::element(ui, "menuButtonsGroup", {0.5f, 0.4f}, {360, 220});
   group.add<pd::CanvasGroup>();
   group.add<pd::Animator>();
-  pd::Button& play = kit::button(group, "playButton", "▶  Play", menu, "ClickOnPlayButton", {0.5f, 0.6f}, {300, 96});
+  pd::Button& play =
+      kit::button(group, "playButton", "▶  Play", menu, "ClickOnPlayButton", {0.5f, 0.6f}, {300, 96});
 
   pd::GameObject& loading = kit::panel(ui, "loadingGroup", {320, 120}, {}, {0, -40});
   kit::text(loading, "label", "Loading…", 36, {0.5f, 0.5f}, {280, 60}, {}, kit::kGold);

@@ -25,8 +25,8 @@ pd::GameObject& filler(pd::GameObject& parent, std::string name, float margin) {
   return o;
 }
 
-pd::Text& text(pd::GameObject& parent, std::string name, std::string content, float fontSize, Vec2 anchor, Vec2 size,
-               Vec2 offset, pd::Color color, pd::TextAlign align) {
+pd::Text& text(pd::GameObject& parent, std::string name, std::string content, float fontSize, Vec2 anchor,
+               Vec2 size, Vec2 offset, pd::Color color, pd::TextAlign align) {
   pd::GameObject& o = element(parent, std::move(name), anchor, size, offset);
   auto& t = o.add<pd::Text>(std::move(content), fontSize);
   t.color = color;
@@ -34,14 +34,16 @@ pd::Text& text(pd::GameObject& parent, std::string name, std::string content, fl
   return t;
 }
 
-pd::Image& image(pd::GameObject& parent, std::string name, pd::Color color, Vec2 anchor, Vec2 size, Vec2 offset) {
+pd::Image& image(pd::GameObject& parent, std::string name, pd::Color color, Vec2 anchor, Vec2 size,
+                 Vec2 offset) {
   pd::GameObject& o = element(parent, std::move(name), anchor, size, offset);
   auto& img = o.add<pd::Image>();
   img.color = color;
   return img;
 }
 
-pd::GameObject& panel(pd::GameObject& parent, std::string name, Vec2 size, const std::string& title, Vec2 offset) {
+pd::GameObject& panel(pd::GameObject& parent, std::string name, Vec2 size, const std::string& title,
+                      Vec2 offset) {
   pd::GameObject& o = element(parent, std::move(name), {0.5f, 0.5f}, size, offset);
   auto& bg = o.add<pd::Image>();
   bg.color = kPanel;

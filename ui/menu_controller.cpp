@@ -53,8 +53,10 @@ void MenuController::ClickOnPlayButton() {
 }
 
 void MenuController::LoadGameScene() {
-  if (auto* t = engine().service<pd::Tournament>()) t->launch();
-  else engine().log().error("The tournament platform is not available");
+  if (auto* t = engine().service<pd::Tournament>())
+    t->launch();
+  else
+    engine().log().error("The tournament platform is not available");
 }
 
 }  // namespace pegdrop

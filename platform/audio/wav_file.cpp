@@ -19,7 +19,8 @@ ClipRef loadWav(const std::string& path, std::string& error) {
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, kAudioRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1,
+                        kAudioRate) < 0) {
     SDL_FreeWAV(data);
     error = std::string("its sample format cannot be converted (") + SDL_GetError() + ")";
     return nullptr;

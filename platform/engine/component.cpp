@@ -7,18 +7,26 @@
 
 namespace pd {
 
-Component::~Component() { *alive_ = false; }
+Component::~Component() {
+  *alive_ = false;
+}
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!created_ || !object_->activeInHierarchy()) return;
-  if (on) engine().enableComponent(*this);
-  else engine().disableComponent(*this);
+  if (on)
+    engine().enableComponent(*this);
+  else
+    engine().disableComponent(*this);
 }
 
 void Component::method(std::string name, std::function<void()> fn) {
@@ -46,13 +54,21 @@ bool Component::hasMethod(std::string_view name) const {
   return false;
 }
 
-void Component::invoke(const std::string& name, float delay) { engine().scheduleInvoke(*this, name, delay, -1); }
+void Component::invoke(const std::string& name, float delay) {
+  engine().scheduleInvoke(*this, name, delay, -1);
+}
 void Component::invokeRepeating(const std::string& name, float delay, float rate) {
   engine().scheduleInvoke(*this, name, delay, rate);
 }
-void Component::cancelInvoke(const std::string& name) { engine().cancelInvokes(*this, &name); }
-void Component::cancelInvoke() { engine().cancelInvokes(*this, nullptr); }
-bool Component::isInvoking(const std::string& name) const { return engine().isInvoking(*this, name); }
+void Component::cancelInvoke(const std::string& name) {
+  engine().cancelInvokes(*this, &name);
+}
+void Component::cancelInvoke() {
+  engine().cancelInvokes(*this, nullptr);
+}
+bool Component::isInvoking(const std::string& name) const {
+  return engine().isInvoking(*this, name);
+}
 
 RoutineHandle Component::startRoutine(Task task) {
   if (!isActiveAndEnabled()) {
@@ -68,7 +84,11 @@ void Component::startRoutine(const RoutineHandle& r) {
   engine().routines().restart(this, r);
 }
 
-void Component::stopRoutine(const RoutineHandle& r) { engine().routines().stop(r); }
-void Component::stopAllRoutines() { engine().routines().stopOwner(this); }
+void Component::stopRoutine(const RoutineHandle& r) {
+  engine().routines().stop(r);
+}
+void Component::stopAllRoutines() {
+  engine().routines().stopOwner(this);
+}
 
 }  // namespace pd

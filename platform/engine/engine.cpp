@@ -9,7 +9,10 @@
 namespace pd {
 
 Engine::Engine()
-    : time_(*this), trace_(time_), prefs_(log_, trace_), routines_(std::make_unique<RoutineScheduler>(time_)) {
+    : time_(*this),
+      trace_(time_),
+      prefs_(log_, trace_),
+      routines_(std::make_unique<RoutineScheduler>(time_)) {
   log_.attachTrace(&trace_);
 }
 
@@ -93,8 +96,10 @@ void Engine::attached(Component& c) {
   if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
   if (c.hooks_ & kHookStepUpdate) steppers_.push_back(&c);
   if (c.hooks_ & kHookLateUpdate) laters_.push_back(&c);
-  if (building_ > 0) pendingCreate_.push_back(&c);
-  else createComponent(c);
+  if (building_ > 0)
+    pendingCreate_.push_back(&c);
+  else
+    createComponent(c);
 }
 
 void Engine::endBuild() {
@@ -132,8 +137,10 @@ void Engine::activeChanged(GameObject& o, bool active) {
          return v;
        }())) {
     if (!c->created_ || !c->enabled_) continue;
-    if (active && !c->enabledCalled_) enableComponent(*c);
-    else if (!active) disableComponent(*c);
+    if (active && !c->enabledCalled_)
+      enableComponent(*c);
+    else if (!active)
+      disableComponent(*c);
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onActiveChanged(o, active);
 }
@@ -141,11 +148,13 @@ void Engine::activeChanged(GameObject& o, bool active) {
 // --- delayed calls ---------------------------------------------------------------------------
 
 void Engine::scheduleInvoke(Component& c, const std::string& name, float delay, float rate) {
-  invocations_.push_back({&c, c.aliveToken(), name, time_.time() + std::max(0.f, delay), rate, nextInvokeSeq_++});
+  invocations_.push_back(
+      {&c, c.aliveToken(), name, time_.time() + std::max(0.f, delay), rate, nextInvokeSeq_++});
 }
 
 void Engine::cancelInvokes(Component& c, const std::string* name) {
-  std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == &c && (!name || i.name == *name); });
+  std::erase_if(invocations_,
+                [&](const Invocation& i) { return i.owner == &c && (!name || i.name == *name); });
 }
 
 bool Engine::isInvoking(const Component& c, const std::string& name) const {
@@ -168,17 +177,22 @@ void Engine::runInvocations() {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   for (auto& i : due) {
-    if (!*i.alive) continue;                                              // removed: dropped
-    if (!i.owner->isActiveAndEnabled()) continue;                       // inactive: dropped
+    if (!*i.alive) continue;                       // removed: dropped
+    if (!i.owner->isActiveAndEnabled()) continue;  // inactive: dropped
     if (!i.owner->call(i.name))
-      log_.error(fmt::format("delayed call of {} on {}: no such method", i.name, i.owner->gameObject().name()));
-    if (i.rate >= 0 && *i.alive) invocations_.push_back({i.owner, i.alive, i.name, i.due + std::max(i.rate, 1e-4f), i.rate, nextInvokeSeq_++});
+      log_.error(
+          fmt::format("delayed call of {} on {}: no such method", i.name, i.owner->gameObject().name()));
+    if (i.rate >= 0 && *i.alive)
+      invocations_.push_back(
+          {i.owner, i.alive, i.name, i.due + std::max(i.rate, 1e-4f), i.rate, nextInvokeSeq_++});
   }
 }
 
 // --- scenes ----------------------------------------------------------------------------------
 
-void Engine::registerScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
+void Engine::registerScene(const std::string& name, SceneBuilder build) {
+  scenes_[name] = std::move(build);
+}
 
 void Engine::loadScene(const std::string& name) {
   if (!hasScene(name)) {
@@ -222,7 +236,9 @@ void Engine::addSystem(System* s) {
   if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
 
-void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+void Engine::removeSystem(System* s) {
+  std::erase(systems_, s);
+}
 
 // Systems added during a phase join at the next one; the copy reuses its storage.
 const std::vector<System*>& Engine::systemsSnapshot() {
@@ -255,7 +271,8 @@ void Engine::runRemovals() {
     removalsPending_ = false;
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-      if (o->pendingRemoval_ && !(o->parent_ && o->parent_->pendingRemoval_) && !o->removed_) roots.push_back(o.get());
+      if (o->pendingRemoval_ && !(o->parent_ && o->parent_->pendingRemoval_) && !o->removed_)
+        roots.push_back(o.get());
     for (GameObject* r : roots) {
       r->removed_ = true;
       destroyTree(*r);
@@ -276,7 +293,8 @@ void Engine::runRemovals() {
     std::erase_if(pendingCreate_, gone);
   }
   for (auto& o : objects_)
-    if (o->pendingRemoval_ && o->parent_ && !o->parent_->pendingRemoval_) std::erase(o->parent_->children_, o.get());
+    if (o->pendingRemoval_ && o->parent_ && !o->parent_->pendingRemoval_)
+      std::erase(o->parent_->children_, o.get());
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->pendingRemoval_; });
 }
 

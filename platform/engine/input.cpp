@@ -6,11 +6,16 @@ namespace pd {
 
 const char* touchPhaseName(TouchPhase p) {
   switch (p) {
-    case TouchPhase::Began: return "Began";
-    case TouchPhase::Moved: return "Moved";
-    case TouchPhase::Stationary: return "Stationary";
-    case TouchPhase::Ended: return "Ended";
-    case TouchPhase::Canceled: return "Canceled";
+    case TouchPhase::Began:
+      return "Began";
+    case TouchPhase::Moved:
+      return "Moved";
+    case TouchPhase::Stationary:
+      return "Stationary";
+    case TouchPhase::Ended:
+      return "Ended";
+    case TouchPhase::Canceled:
+      return "Canceled";
   }
   return "?";
 }
@@ -40,7 +45,8 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
   };
   for (auto& e : queue) {
     using K = InputEvent::Kind;
-    bool isTouch = e.kind == K::TouchDown || e.kind == K::TouchMove || e.kind == K::TouchUp || e.kind == K::TouchCancel;
+    bool isTouch =
+        e.kind == K::TouchDown || e.kind == K::TouchMove || e.kind == K::TouchUp || e.kind == K::TouchCancel;
     if (isTouch) {
       Touch* t = find(e.id);
       bool already = std::find(changed.begin(), changed.end(), e.id) != changed.end();
@@ -75,7 +81,8 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
           t->position = e.position;
           t->phase = e.kind == K::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
           break;
-        default: break;
+        default:
+          break;
       }
       changed.push_back(e.id);
       applied_.push_back(e);
@@ -83,25 +90,38 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
     }
     switch (e.kind) {
       case K::MouseDown:
-        if (mouseDown_ || mouseUp_) { deferred_.push_back(e); continue; }
+        if (mouseDown_ || mouseUp_) {
+          deferred_.push_back(e);
+          continue;
+        }
         mouse_ = e.position;
         if (!mouseHeld_) mouseDown_ = true;
         mouseHeld_ = true;
         break;
       case K::MouseUp:
-        if (mouseDown_ || mouseUp_) { deferred_.push_back(e); continue; }
+        if (mouseDown_ || mouseUp_) {
+          deferred_.push_back(e);
+          continue;
+        }
         mouse_ = e.position;
         if (mouseHeld_) mouseUp_ = true;
         mouseHeld_ = false;
         break;
-      case K::MouseMove: mouse_ = e.position; break;
-      case K::Key: keys_.insert(e.key); break;
-      default: break;
+      case K::MouseMove:
+        mouse_ = e.position;
+        break;
+      case K::Key:
+        keys_.insert(e.key);
+        break;
+      default:
+        break;
     }
     applied_.push_back(e);
   }
 }
 
-Vec2 Input::pointerPosition() const { return touches_.empty() ? mouse_ : touches_.front().position; }
+Vec2 Input::pointerPosition() const {
+  return touches_.empty() ? mouse_ : touches_.front().position;
+}
 
 }  // namespace pd

@@ -6,9 +6,12 @@ namespace pd {
 
 const char* logLevelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -24,7 +27,9 @@ void Log::write(LogLevel level, std::string text) {
   entries_.push_back({level, std::move(text)});
 }
 
-bool Log::contains(std::string_view text) const { return count(text) > 0; }
+bool Log::contains(std::string_view text) const {
+  return count(text) > 0;
+}
 
 int Log::count(std::string_view text) const {
   int n = 0;

@@ -13,9 +13,21 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-  constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+  constexpr Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  constexpr Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float length() const { return std::sqrt(x * x + y * y); }
   constexpr float lengthSquared() const { return x * x + y * y; }
@@ -25,9 +37,15 @@ struct Vec2 {
   }
 };
 
-inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
-inline constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+inline constexpr Vec2 operator*(float s, Vec2 v) {
+  return v * s;
+}
+inline constexpr float dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+inline float distance(Vec2 a, Vec2 b) {
+  return (a - b).length();
+}
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.f;
@@ -40,10 +58,16 @@ inline Vec2 rotated(Vec2 v, float deg) {
 }
 
 /// Reflects d about a surface with unit normal n.
-inline constexpr Vec2 reflect(Vec2 d, Vec2 n) { return d - n * (2.f * dot(d, n)); }
+inline constexpr Vec2 reflect(Vec2 d, Vec2 n) {
+  return d - n * (2.f * dot(d, n));
+}
 
-inline constexpr float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline constexpr float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+inline constexpr float clampf(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline constexpr float lerpf(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -6,9 +6,12 @@
 
 namespace pd {
 
-GameObject::GameObject(Engine& e, std::string name, uint64_t id) : engine_(e), name_(std::move(name)), id_(id) {}
+GameObject::GameObject(Engine& e, std::string name, uint64_t id)
+    : engine_(e), name_(std::move(name)), id_(id) {}
 
-GameObject::~GameObject() { *alive_ = false; }
+GameObject::~GameObject() {
+  *alive_ = false;
+}
 
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
@@ -25,7 +28,9 @@ void GameObject::refreshActive(bool parentActive) {
   for (GameObject* c : std::vector<GameObject*>(children_)) c->refreshActive(now);
 }
 
-void GameObject::touchTransform() { ++version_; }
+void GameObject::touchTransform() {
+  ++version_;
+}
 
 void GameObject::setLocalPosition(Vec2 p) {
   local_.position = p;
@@ -45,7 +50,9 @@ Vec2 GameObject::localToWorld(Vec2 p) const {
   return p;
 }
 
-Vec2 GameObject::position() const { return parent_ ? parent_->localToWorld(local_.position) : local_.position; }
+Vec2 GameObject::position() const {
+  return parent_ ? parent_->localToWorld(local_.position) : local_.position;
+}
 
 float GameObject::rotation() const {
   float r = 0;
@@ -106,7 +113,9 @@ void GameObject::setParent(GameObject* p) {
   refreshActive(p ? p->activeInHierarchy_ : true);
 }
 
-GameObject& GameObject::createChild(std::string name) { return engine_.create(std::move(name), this); }
+GameObject& GameObject::createChild(std::string name) {
+  return engine_.create(std::move(name), this);
+}
 
 Component& GameObject::attach(std::unique_ptr<Component> c, unsigned hooks) {
   Component& ref = *c;

@@ -19,9 +19,7 @@ struct Pose {
   float rotation = 0;
   Vec2 scale{1, 1};
   /// Maps a point of this pose's local space to the parent's space.
-  Vec2 apply(Vec2 p) const {
-    return position + rotated({p.x * scale.x, p.y * scale.y}, rotation);
-  }
+  Vec2 apply(Vec2 p) const { return position + rotated({p.x * scale.x, p.y * scale.y}, rotation); }
 };
 
 class GameObject {

@@ -25,7 +25,9 @@ uint64_t Random::next() {
   return s_[1] + s0;
 }
 
-float Random::value() { return float(next() >> 40) * (1.0f / 16777216.0f); }
+float Random::value() {
+  return float(next() >> 40) * (1.0f / 16777216.0f);
+}
 
 int Random::range(int lo, int hi) {
   if (hi <= lo) return lo;

@@ -56,8 +56,10 @@ void RoutineScheduler::stopOwner(const Component* owner) {
 void RoutineScheduler::killOwner(const Component* owner) {
   for (auto& r : running_)
     if (r->owner_ == owner) {
-      if (r->resuming_) r->state_ = Routine::State::Stopped;  // freed once its resume returns
-      else finish(*r);
+      if (r->resuming_)
+        r->state_ = Routine::State::Stopped;  // freed once its resume returns
+      else
+        finish(*r);
       r->owner_ = nullptr;
     }
 }
@@ -86,16 +88,23 @@ void RoutineScheduler::step(const RoutineHandle& keep) {
     break;
   }
   r.resuming_ = false;
-  if (r.stack_.empty()) finish(r);
-  else if (!r.owner_ && r.state_ != Routine::State::Running) finish(r);  // owner removed meanwhile
+  if (r.stack_.empty())
+    finish(r);
+  else if (!r.owner_ && r.state_ != Routine::State::Running)
+    finish(r);  // owner removed meanwhile
 }
 
 void RoutineScheduler::arm(Routine& r) {
   const Wait& w = r.stack_.back().promise().wait;
   switch (w.kind) {
-    case Wait::Kind::GameSeconds: r.deadline_ = time_.time() + w.seconds; break;
-    case Wait::Kind::RealSeconds: r.deadline_ = time_.realtime() + w.seconds; break;
-    default: break;
+    case Wait::Kind::GameSeconds:
+      r.deadline_ = time_.time() + w.seconds;
+      break;
+    case Wait::Kind::RealSeconds:
+      r.deadline_ = time_.realtime() + w.seconds;
+      break;
+    default:
+      break;
   }
   r.frameArmed_ = time_.frameCount();
   r.armedAtEnd_ = inEndOfFrame_;
@@ -103,14 +112,20 @@ void RoutineScheduler::arm(Routine& r) {
 
 bool RoutineScheduler::due(Routine& r, bool endOfFrame) {
   const Wait& w = r.stack_.back().promise().wait;
-  if (endOfFrame) return w.kind == Wait::Kind::EndOfFrame && !(r.armedAtEnd_ && r.frameArmed_ == time_.frameCount());
+  if (endOfFrame)
+    return w.kind == Wait::Kind::EndOfFrame && !(r.armedAtEnd_ && r.frameArmed_ == time_.frameCount());
   switch (w.kind) {
     case Wait::Kind::None:
-    case Wait::Kind::NextFrame: return time_.frameCount() > r.frameArmed_;
-    case Wait::Kind::GameSeconds: return time_.time() >= r.deadline_ - 1e-9;
-    case Wait::Kind::RealSeconds: return time_.realtime() >= r.deadline_ - 1e-9;
-    case Wait::Kind::Until: return !w.condition || w.condition();
-    case Wait::Kind::EndOfFrame: return false;
+    case Wait::Kind::NextFrame:
+      return time_.frameCount() > r.frameArmed_;
+    case Wait::Kind::GameSeconds:
+      return time_.time() >= r.deadline_ - 1e-9;
+    case Wait::Kind::RealSeconds:
+      return time_.realtime() >= r.deadline_ - 1e-9;
+    case Wait::Kind::Until:
+      return !w.condition || w.condition();
+    case Wait::Kind::EndOfFrame:
+      return false;
   }
   return false;
 }

@@ -26,8 +26,8 @@ class Engine;
 struct Wait {
   enum class Kind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Until };
   Kind kind = Kind::None;
-  double seconds = 0;              // duration, turned into a deadline when suspended
-  std::function<bool()> condition; // for Until
+  double seconds = 0;               // duration, turned into a deadline when suspended
+  std::function<bool()> condition;  // for Until
 };
 
 class Task {
@@ -87,13 +87,21 @@ struct WaitAwaiter {
 };
 
 /// Waits s seconds of game time.
-inline WaitAwaiter waitSeconds(double s) { return {Wait{Wait::Kind::GameSeconds, s, {}}}; }
+inline WaitAwaiter waitSeconds(double s) {
+  return {Wait{Wait::Kind::GameSeconds, s, {}}};
+}
 /// Waits s seconds of real time, unaffected by the time scale.
-inline WaitAwaiter waitRealSeconds(double s) { return {Wait{Wait::Kind::RealSeconds, s, {}}}; }
+inline WaitAwaiter waitRealSeconds(double s) {
+  return {Wait{Wait::Kind::RealSeconds, s, {}}};
+}
 /// Resumes in the next frame, after the updates.
-inline WaitAwaiter nextFrame() { return {Wait{Wait::Kind::NextFrame, 0, {}}}; }
+inline WaitAwaiter nextFrame() {
+  return {Wait{Wait::Kind::NextFrame, 0, {}}};
+}
 /// Resumes at the end of this frame, after drawing.
-inline WaitAwaiter endOfFrame() { return {Wait{Wait::Kind::EndOfFrame, 0, {}}}; }
+inline WaitAwaiter endOfFrame() {
+  return {Wait{Wait::Kind::EndOfFrame, 0, {}}};
+}
 /// Resumes in the first frame in which cond() holds (checked once a frame).
 inline WaitAwaiter waitUntil(std::function<bool()> cond) {
   return {Wait{Wait::Kind::Until, 0, std::move(cond)}};

@@ -23,6 +23,8 @@ void Time::setPhysicsStep(float s) {
   engine_.trace().event("physicsstep", {{"value", s}});
 }
 
-void Time::setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+void Time::setTargetFrameRate(int fps) {
+  targetFrameRate_ = fps;
+}
 
 }  // namespace pd

@@ -14,14 +14,26 @@ std::string jsonQuote(std::string_view s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
-        if (c < 0x20) out += fmt::format("\\u{:04x}", c);
-        else out += char(c);
+        if (c < 0x20)
+          out += fmt::format("\\u{:04x}", c);
+        else
+          out += char(c);
     }
   }
   out += '"';
@@ -30,19 +42,24 @@ std::string jsonQuote(std::string_view s) {
 
 namespace {
 void appendValue(std::string& out, const TraceValue& v) {
-  if (auto* i = std::get_if<int64_t>(&v)) out += fmt::format("{}", *i);
+  if (auto* i = std::get_if<int64_t>(&v))
+    out += fmt::format("{}", *i);
   else if (auto* d = std::get_if<double>(&v)) {
-    if (std::isfinite(*d)) out += fmt::format("{}", *d);
-    else out += "null";
-  } else if (auto* b = std::get_if<bool>(&v)) out += *b ? "true" : "false";
-  else out += jsonQuote(std::get<std::string>(v));
+    if (std::isfinite(*d))
+      out += fmt::format("{}", *d);
+    else
+      out += "null";
+  } else if (auto* b = std::get_if<bool>(&v))
+    out += *b ? "true" : "false";
+  else
+    out += jsonQuote(std::get<std::string>(v));
 }
 }  // namespace
 
 void Trace::event(std::string_view name, std::initializer_list<TraceField> fields) {
   if (!enabled()) return;
-  std::string line = fmt::format("{{\"frame\":{},\"time\":{},\"realtime\":{},\"event\":{}", time_.frameCount(),
-                                 time_.time(), time_.realtime(), jsonQuote(name));
+  std::string line = fmt::format("{{\"frame\":{},\"time\":{},\"realtime\":{},\"event\":{}",
+                                 time_.frameCount(), time_.time(), time_.realtime(), jsonQuote(name));
   for (auto& f : fields) {
     line += ',';
     line += jsonQuote(f.key);

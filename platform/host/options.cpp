@@ -14,7 +14,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--dt", o.dt, "Headless frame step in seconds")->check(CLI::Range(1e-4, 1.0));
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", o.seconds, "Stop after S seconds of real time")->check(CLI::NonNegativeNumber);
-  app.add_option("--script", o.script, "Run this script of input commands (headless)")->check(CLI::ExistingFile);
+  app.add_option("--script", o.script, "Run this script of input commands (headless)")
+      ->check(CLI::ExistingFile);
   app.add_option("--seed", o.seed, "Seed of the match and effect generators");
   app.add_flag("--editor", o.editor, "Turn the development keys on");
   app.add_option("--start-scene", o.startScene, "Open this scene first instead of Init");
@@ -29,23 +30,27 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--window", window, "Window size WxH, e.g. 540x960");
   app.add_flag("--fullscreen", o.fullscreen, "Full screen");
   app.add_option("--screenshot", o.screenshot, "Write a screenshot (PNG) to this file");
-  app.add_option("--at", o.screenshotAt, "Real time of the --screenshot, in seconds")->check(CLI::NonNegativeNumber);
+  app.add_option("--at", o.screenshotAt, "Real time of the --screenshot, in seconds")
+      ->check(CLI::NonNegativeNumber);
 
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--sounds", o.soundsDir, "Folder of sound files that replace clips by number")
       ->check(CLI::ExistingDirectory);
   app.add_option("--level", o.level, "Lay out this level file")->check(CLI::ExistingFile);
 
-  app.add_option("--platform-submit", o.platformSubmit, "How score submissions are answered: ok, none or fail:REASON")
+  app.add_option("--platform-submit", o.platformSubmit,
+                 "How score submissions are answered: ok, none or fail:REASON")
       ->check([](const std::string& v) {
-        return (v == "ok" || v == "none" || v.rfind("fail:", 0) == 0) ? std::string()
-                                                                       : std::string("must be ok, none or fail:REASON");
+        return (v == "ok" || v == "none" || v.rfind("fail:", 0) == 0)
+                   ? std::string()
+                   : std::string("must be ok, none or fail:REASON");
       });
-  app.add_option("--push", o.push, "Push messaging: available or unavailable:STATUS")->check([](const std::string& v) {
-    return (v == "available" || (v.rfind("unavailable:", 0) == 0 && v.size() > 12))
-               ? std::string()
-               : std::string("must be available or unavailable:STATUS");
-  });
+  app.add_option("--push", o.push, "Push messaging: available or unavailable:STATUS")
+      ->check([](const std::string& v) {
+        return (v == "available" || (v.rfind("unavailable:", 0) == 0 && v.size() > 12))
+                   ? std::string()
+                   : std::string("must be available or unavailable:STATUS");
+      });
   app.add_option("--push-requests", o.pushRequests, "How push requests end: complete, cancel or fail")
       ->check(CLI::IsMember({"complete", "cancel", "fail"}));
   app.add_option("--community-url", o.communityUrl, "The community invitation link");
@@ -55,8 +60,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     if (!window.empty()) {
       int w = 0, h = 0;
       char extra = 0;
-      if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 90 || h < 160 || w > 8192 || h > 8192)
-        throw CLI::ValidationError("--window", "must be WxH with W in 90..8192 and H in 160..8192, e.g. 540x960");
+      if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 90 || h < 160 || w > 8192 ||
+          h > 8192)
+        throw CLI::ValidationError("--window",
+                                   "must be WxH with W in 90..8192 and H in 160..8192, e.g. 540x960");
       o.windowWidth = w;
       o.windowHeight = h;
     }

@@ -9,34 +9,34 @@ namespace pd {
 struct Options {
   // Running
   bool headless = false;
-  double dt = 1.0 / 60.0;               // headless frame step, seconds of real time
-  std::optional<int64_t> frames;        // stop after this many frames
-  std::optional<double> seconds;        // stop after this much real time
-  std::string script;                   // headless script file
-  std::optional<uint64_t> seed;         // seeds the match generator and the effects generator
-  bool editor = false;                  // development keys on
-  std::string startScene;               // open this scene first instead of "Init"
-  bool bot = false;                     // a bot plays the match
+  double dt = 1.0 / 60.0;         // headless frame step, seconds of real time
+  std::optional<int64_t> frames;  // stop after this many frames
+  std::optional<double> seconds;  // stop after this much real time
+  std::string script;             // headless script file
+  std::optional<uint64_t> seed;   // seeds the match generator and the effects generator
+  bool editor = false;            // development keys on
+  std::string startScene;         // open this scene first instead of "Init"
+  bool bot = false;               // a bot plays the match
   // Files
-  std::string prefs;                    // preferences file; empty: the default (in memory when headless)
-  std::string log;                      // also write the log here
-  std::string trace;                    // write the trace here
-  std::string dataDir;                  // match journal and push inbox; empty: the default
+  std::string prefs;    // preferences file; empty: the default (in memory when headless)
+  std::string log;      // also write the log here
+  std::string trace;    // write the trace here
+  std::string dataDir;  // match journal and push inbox; empty: the default
   // Window and screen
   int windowWidth = 540, windowHeight = 960;
   bool fullscreen = false;
-  std::string screenshot;               // write a screenshot here ...
-  double screenshotAt = 0;              // ... at this real time
+  std::string screenshot;   // write a screenshot here ...
+  double screenshotAt = 0;  // ... at this real time
   // Audio
   bool mute = false;
-  std::string soundsDir;                // sound files that replace synthesized clips by number
+  std::string soundsDir;  // sound files that replace synthesized clips by number
   // Game content
-  std::string level;                    // lay out this level file instead of a drawn one
+  std::string level;  // lay out this level file instead of a drawn one
   // Outside services
-  std::string platformSubmit = "ok";    // ok | none | fail:REASON
-  std::string push = "available";       // available | unavailable:STATUS
+  std::string platformSubmit = "ok";      // ok | none | fail:REASON
+  std::string push = "available";         // available | unavailable:STATUS
   std::string pushRequests = "complete";  // complete | cancel | fail
-  std::string communityUrl;             // the community invitation link
+  std::string communityUrl;               // the community invitation link
 };
 
 /// Parses argv. Returns the exit code to stop with (0 after --help, 2 after a bad option,

@@ -52,20 +52,25 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
   };
   auto point = [&](size_t at) -> std::string {
     double x, y;
-    if (!toNumber(w[at], x) || !toNumber(w[at + 1], y)) return fmt::format("{}: X and Y must be numbers", c.name);
+    if (!toNumber(w[at], x) || !toNumber(w[at + 1], y))
+      return fmt::format("{}: X and Y must be numbers", c.name);
     if (x < 0 || y < 0) return fmt::format("{}: X and Y are window pixels and cannot be negative", c.name);
     c.point = {float(x), float(y)};
     return {};
   };
   if (c.name == "frames" || c.name == "wait") {
-    if (auto e = need(2, c.name == "frames" ? "one count: frames N" : "one duration: wait S"); !e.empty()) return e;
-    if (!toNumber(w[1], c.number) || c.number < 0) return fmt::format("{}: '{}' is not a number of 0 or more", c.name, w[1]);
-    if (c.name == "frames" && c.number != std::floor(c.number)) return fmt::format("frames: '{}' is not a whole number", w[1]);
+    if (auto e = need(2, c.name == "frames" ? "one count: frames N" : "one duration: wait S"); !e.empty())
+      return e;
+    if (!toNumber(w[1], c.number) || c.number < 0)
+      return fmt::format("{}: '{}' is not a number of 0 or more", c.name, w[1]);
+    if (c.name == "frames" && c.number != std::floor(c.number))
+      return fmt::format("frames: '{}' is not a whole number", w[1]);
     if (c.number > 1e7) return fmt::format("{}: '{}' is too large", c.name, w[1]);
     return {};
   }
   if (c.name == "touch" || c.name == "mouse") {
-    if (auto e = need(4, fmt::format("a phase and a point: {} down|move|up X Y", c.name).c_str()); !e.empty()) return e;
+    if (auto e = need(4, fmt::format("a phase and a point: {} down|move|up X Y", c.name).c_str()); !e.empty())
+      return e;
     if (w[1] != "down" && w[1] != "move" && w[1] != "up")
       return fmt::format("{}: '{}' is not down, move or up", c.name, w[1]);
     c.args = {w[1]};
@@ -82,7 +87,8 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     return {};
   }
   if (c.name == "click") {
-    if (w.size() != 2 && w.size() != 3) return "click takes a handler and an optional index: click HANDLER [K]";
+    if (w.size() != 2 && w.size() != 3)
+      return "click takes a handler and an optional index: click HANDLER [K]";
     c.args = {w[1]};
     if (w.size() == 3) {
       if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number))
@@ -169,7 +175,8 @@ std::optional<ScriptError> parseScript(std::string_view text, Script& out) {
   return std::nullopt;
 }
 
-void ScriptRunner::runHook(const ScriptCommand& c, const std::string& hook, const std::vector<std::string>& args) {
+void ScriptRunner::runHook(const ScriptCommand& c, const std::string& hook,
+                           const std::vector<std::string>& args) {
   if (auto* h = engine_.automation().find(hook)) {
     std::string err = (*h)(args);
     if (!err.empty()) engine_.log().warning(fmt::format("script:{}: {}: {}", c.line, c.name, err));
@@ -221,14 +228,15 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
       pending = true;
     } else if (c.name == "click") {
       std::optional<Vec2> at;
-      if (engine_.automation().locateButton) at = engine_.automation().locateButton(c.args[0], int(c.number));
+      if (engine_.automation().locateButton)
+        at = engine_.automation().locateButton(c.args[0], int(c.number));
       else {
         engine_.log().warning(fmt::format("script:{}: click: not available yet", c.line));
         continue;
       }
       if (!at) {
-        engine_.log().warning(
-            fmt::format("script:{}: click: no active button {} bound to {}", c.line, int(c.number), c.args[0]));
+        engine_.log().warning(fmt::format("script:{}: click: no active button {} bound to {}", c.line,
+                                          int(c.number), c.args[0]));
         continue;
       }
       events.push_back({K::MouseMove, 0, *at, {}});

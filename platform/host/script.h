@@ -13,10 +13,11 @@ class Engine;
 
 struct ScriptCommand {
   int line = 0;
-  std::string name;               // frames, wait, touch, tap, mouse, key, click, aim, platform, push, screenshot, quit
-  std::vector<std::string> args;  // the words after the name (the rest of the line for push message/token and fail reasons)
-  double number = 0;              // frames N, wait S, aim DEGREES, click K
-  Vec2 point;                     // touch, tap and mouse positions
+  std::string name;  // frames, wait, touch, tap, mouse, key, click, aim, platform, push, screenshot, quit
+  std::vector<std::string>
+      args;  // the words after the name (the rest of the line for push message/token and fail reasons)
+  double number = 0;  // frames N, wait S, aim DEGREES, click K
+  Vec2 point;         // touch, tap and mouse positions
 };
 
 struct Script {

@@ -47,7 +47,8 @@ PushService::PushService(Engine& engine, Config config) : engine_(engine), confi
     std::error_code ec;
     fs::create_directories(config_.inbox, ec);
     if (ec)
-      engine_.log().warning(fmt::format("The push inbox {} cannot be created: {}", config_.inbox, ec.message()));
+      engine_.log().warning(
+          fmt::format("The push inbox {} cannot be created: {}", config_.inbox, ec.message()));
   }
   engine_.addSystem(this);
 }

@@ -60,7 +60,8 @@ TEST(Routing, PlatformEventsLogTheirLineBeforeTheSceneLoads) {
   size_t lines = run.engine.log().entries().size();
   platform.raise(pd::PlatformEvent::TutorialEntered);
   for (size_t i = lines; i < run.engine.log().entries().size(); ++i)
-    EXPECT_EQ(run.engine.log().entries()[i].text.rfind("Loading", 0), std::string::npos) << "no game line for the tutorial";
+    EXPECT_EQ(run.engine.log().entries()[i].text.rfind("Loading", 0), std::string::npos)
+        << "no game line for the tutorial";
 }
 
 }  // namespace
@@ -78,8 +79,10 @@ std::string readFile(const std::string& path) {
 TEST(Determinism, TwoBotMatchesWithOneSeedGiveTheSameTrace) {
   std::string traces[2];
   for (int i = 0; i < 2; ++i) {
-    std::string file = (std::filesystem::temp_directory_path() / fmt::format("pegdrop-bot-{}.jsonl", i)).string();
-    std::string cmd = fmt::format("{} --headless --bot --seed 5 --trace {} >/dev/null 2>&1", PEGDROP_BINARY, file);
+    std::string file =
+        (std::filesystem::temp_directory_path() / fmt::format("pegdrop-bot-{}.jsonl", i)).string();
+    std::string cmd =
+        fmt::format("{} --headless --bot --seed 5 --trace {} >/dev/null 2>&1", PEGDROP_BINARY, file);
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     traces[i] = readFile(file);
     std::filesystem::remove(file);

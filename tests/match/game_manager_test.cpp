@@ -28,7 +28,8 @@ struct GameManagerTest : ::testing::Test {
 };
 
 TEST_F(GameManagerTest, KindScores) {
-  const std::pair<int, int> cases[] = {{0, 10}, {1, 25}, {2, 100}, {3, 250}, {4, -1}, {5, -1}, {6, -1}, {-1, -1}};
+  const std::pair<int, int> cases[] = {{0, 10}, {1, 25}, {2, 100}, {3, 250},
+                                       {4, -1}, {5, -1}, {6, -1},  {-1, -1}};
   for (auto [type, score] : cases) EXPECT_EQ(gm->GetPegScoreByType(type), score) << type;
 }
 
@@ -46,7 +47,8 @@ TEST_F(GameManagerTest, FinalScoreCutsFractionsAndAddsTimeAndClearBonus) {
     float score, time;
     bool cleared;
     int final;
-  } cases[] = {{234.9f, 37.6f, false, 419}, {234.9f, 37.6f, true, 1419}, {0, 4.99f, false, 20}, {10, 0, false, 10}};
+  } cases[] = {
+      {234.9f, 37.6f, false, 419}, {234.9f, 37.6f, true, 1419}, {0, 4.99f, false, 20}, {10, 0, false, 10}};
   for (const Case& c : cases) {
     GameManager::gameScore = c.score;
     GameManager::remainingTime = c.time;
@@ -89,30 +91,36 @@ TEST_F(GameManagerTest, ANewGameSceneResetsTheMatchButNotTheConstants) {
   EXPECT_EQ(GameManager::gameScore + GameManager::roundScore + GameManager::bonusScore, 0.f);
   EXPECT_EQ(GameManager::currentBalls, 6);
   EXPECT_EQ(GameManager::remainingTime, 90.f);
-  EXPECT_EQ(GameManager::destroyedMissionPegs + GameManager::totalDestroyedPegs + GameManager::totalPegsInLevel +
-                GameManager::totalOrangePegsInLevel,
+  EXPECT_EQ(GameManager::destroyedMissionPegs + GameManager::totalDestroyedPegs +
+                GameManager::totalPegsInLevel + GameManager::totalOrangePegsInLevel,
             0);
   EXPECT_EQ(GameManager::currentScoreMultiplier, 1);
   EXPECT_EQ(e.time().timeScale(), 1.f);
   EXPECT_EQ(e.time().targetFrameRate(), 60);
-  const int constants[] = {GameManager::normalPegScore,         GameManager::orangePegScore,
-                           GameManager::cumulativeHitScoreIncrease, GameManager::bonusPegScore,
-                           GameManager::specialPegScore,        GameManager::clearAllMissionItemsScore,
-                           GameManager::remainigTimeScore,      GameManager::totalTouchesToGrantExtraBall,
-                           GameManager::totalBalls,             GameManager::totalTime};
+  const int constants[] = {GameManager::normalPegScore,
+                           GameManager::orangePegScore,
+                           GameManager::cumulativeHitScoreIncrease,
+                           GameManager::bonusPegScore,
+                           GameManager::specialPegScore,
+                           GameManager::clearAllMissionItemsScore,
+                           GameManager::remainigTimeScore,
+                           GameManager::totalTouchesToGrantExtraBall,
+                           GameManager::totalBalls,
+                           GameManager::totalTime};
   const int expected[] = {10, 25, 15, 100, 250, 1000, 5, 10, 6, 90};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(constants[i], expected[i]) << i;
 }
 
 TEST(LevelChoice, IndexFromThePlatformValueIsClampedToTheList) {
-  const std::pair<float, int> cases[] = {{0.0f, 0}, {0.34f, 1}, {0.99f, 2}, {0.9999999f, 2}, {1.0f, 2}, {-0.5f, 0}};
+  const std::pair<float, int> cases[] = {{0.0f, 0},       {0.34f, 1}, {0.99f, 2},
+                                         {0.9999999f, 2}, {1.0f, 2},  {-0.5f, 0}};
   for (auto [v, index] : cases) EXPECT_EQ(GameManager::LevelIndexFor(v, 3), index) << v;
   EXPECT_EQ(GameManager::LevelIndexFor(0.5f, 0), 0);
 }
 
 TEST(LevelChoice, N0FormatGroupsDigits) {
-  const std::pair<double, const char*> cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567.4, "1,234,567"},
-                                                  {-4500, "-4,500"}, {89.5, "90"}};
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567.4, "1,234,567"}, {-4500, "-4,500"}, {89.5, "90"}};
   for (auto [v, s] : cases) EXPECT_EQ(formatN0(v), s) << v;
 }
 
