@@ -9,8 +9,6 @@ namespace pd {
 
 // Each subsystem adds itself here, in the order its frame hooks must run.
 void installSubsystems(Engine& engine, const Options& options) {
-  (void)engine;
-  (void)options;
   installPhysics(engine);
   installAudio(engine, {.useDevice = !options.headless && !options.mute, .soundsDir = options.soundsDir});
   installOutsideServices(engine, options);
