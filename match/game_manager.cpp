@@ -132,8 +132,7 @@ int GameManager::GetFinalScore() {
 
 void GameManager::DisplayCountdownPanel() {
   show(countdownPanel);
-  if (countdownPanel)
-    if (auto* anim = countdownPanel->get<pd::Animator>()) anim->play("PopIn");
+  pd::playState(countdownPanel, "PopIn");
   invoke("StartGameDelayed", kCountdownSeconds);
 }
 

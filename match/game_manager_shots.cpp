@@ -26,9 +26,6 @@ void SetFill(pd::Image* bar, float fill) {
   if (bar) bar->fillAmount = fill;
 }
 
-void PlayState(pd::GameObject& o, const char* state) {
-  if (auto* anim = o.get<pd::Animator>()) anim->play(state);
-}
 }  // namespace
 
 void GameManager::UpdateRemainingBalls(int amount) {
@@ -104,13 +101,13 @@ void GameManager::DisplayFeedback(int feedbackID) {
   pd::GameObject* item = availableFeedbacks[feedbackID];
   if (!item || item->activeSelf()) return;
   item->setActive(true);
-  PlayState(*item, "PopIn");
+  pd::playState(item, "PopIn");
   startRoutine(HideFeedbackCo(feedbackID));
 }
 
 pd::Task GameManager::HideFeedbackCo(int feedbackID) {
   co_await pd::waitSeconds(kFeedbackShown);
-  if (pd::GameObject* item = availableFeedbacks[feedbackID]) PlayState(*item, "PopOut");
+  pd::playState(availableFeedbacks[feedbackID], "PopOut");
   startRoutine(CloseFeedbackCo(feedbackID));
 }
 

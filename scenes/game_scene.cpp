@@ -107,12 +107,6 @@ void buildHud(pd::GameObject& ui, GameManager& gm) {
   }
 }
 
-pd::GameObject& hiddenPanel(pd::GameObject& ui, const std::string& name, Vec2 size,
-                            const std::string& title) {
-  pd::GameObject& p = kit::panel(ui, name, size, title);
-  return p;
-}
-
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.blackFader = &kit::backdrop(ui, "blackFader", 0.6f);
   gm.blackFader->add<pd::Animator>();
@@ -125,28 +119,28 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   kit::text(fever, "label", "EXTREME FEVER!", 52, {0.5f, 0.5f}, {500, 90}, {}, kit::kWhite);
   gm.extremeFeverPanel = &fever;
 
-  pd::GameObject& countdown = hiddenPanel(ui, "countdownPanel", {300, 220}, "Get ready!");
+  pd::GameObject& countdown = kit::panel(ui, "countdownPanel", {300, 220}, "Get ready!");
   auto& count = countdown.add<CountdownDisplay>();
   count.label = &kit::text(countdown, "count", "3", 96, {0.5f, 0.5f}, {200, 120}, {0, -24}, kit::kWhite);
   gm.countdownPanel = &countdown;
 
-  gm.winOutroPanel = &hiddenPanel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
+  gm.winOutroPanel = &kit::panel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
   kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
 
-  gm.loseOutroPanel = &hiddenPanel(ui, "loseOutroPanel", {440, 240}, "So close!");
+  gm.loseOutroPanel = &kit::panel(ui, "loseOutroPanel", {440, 240}, "So close!");
   gm.loseOutroPanelDescriptionUI =
       &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
 
-  gm.gameoverPanel = &hiddenPanel(ui, "gameoverPanel", {460, 560}, "Match over");
-  gm.settingsPanel = &hiddenPanel(ui, "settingsPanel", {440, 480}, "Settings");
+  gm.gameoverPanel = &kit::panel(ui, "gameoverPanel", {460, 560}, "Match over");
+  gm.settingsPanel = &kit::panel(ui, "settingsPanel", {440, 480}, "Settings");
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
               {200, 64}, {0, 56}, kit::kButtonQuiet);
-  gm.helpPanel = &hiddenPanel(ui, "helpPanel", {460, 560}, "How to play");
+  gm.helpPanel = &kit::panel(ui, "helpPanel", {460, 560}, "How to play");
   kit::text(*gm.helpPanel, "line",
             "Swipe sideways to aim. Lift an unmoved finger to fire. Hit every orange peg!", 26, {0.5f, 0.55f},
             {400, 200});
 
-  gm.QuitPanel = &hiddenPanel(ui, "QuitPanel", {420, 260}, "Leave the match?");
+  gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
               {-95, 60}, pd::Color::hex(0xd9455f));
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64},

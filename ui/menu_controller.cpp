@@ -10,10 +10,6 @@
 namespace pegdrop {
 
 namespace {
-void playAnim(pd::GameObject* o, const char* state) {
-  if (!o) return;
-  if (auto* a = o->get<pd::Animator>()) a->play(state);
-}
 void setShown(pd::GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
@@ -47,8 +43,8 @@ void MenuController::ClickOnPlayButton() {
     }
   if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(47, 1, 1);
   setShown(loadingGroup, true);
-  playAnim(loadingGroup, "PopIn");
-  playAnim(menuButtonsGroup, "PopOut");
+  pd::playState(loadingGroup, "PopIn");
+  pd::playState(menuButtonsGroup, "PopOut");
   invoke("LoadGameScene", kLaunchDelay);
 }
 

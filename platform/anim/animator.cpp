@@ -270,4 +270,10 @@ void Animator::advance(float dt) {
   if (current_ == state && isActiveAndEnabled()) apply(*s, time_);
 }
 
+bool playState(GameObject* o, const std::string& state) {
+  Animator* a = o ? o->get<Animator>() : nullptr;
+  if (a) a->play(state);
+  return a != nullptr;
+}
+
 }  // namespace pd

@@ -49,6 +49,10 @@ struct AnimationState {
 /// A built-in state, or null.
 const AnimationState* builtinState(std::string_view name);
 
+class GameObject;
+/// Plays state on o's Animator; false when o is null or has no Animator.
+bool playState(GameObject* o, const std::string& state);
+
 class Animator : public Component {
  public:
   /// Multiplies the passing of time.
