@@ -35,19 +35,27 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   return std::nullopt;
 }
 
-int runHeadless(Engine& engine, const Options& o) {
-  std::optional<ScriptRunner> runner;
-  if (!o.script.empty()) {
-    std::ifstream in(o.script, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    Script script;
-    if (auto err = parseScript(text.str(), script)) {
-      std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), o.script.c_str());
-      return 2;
-    }
-    runner.emplace(std::move(script), engine);
+namespace {
+// Reads and checks the whole script before anything runs; a bad line stops the program.
+std::optional<int> loadScript(const std::string& path, Script& out) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) {
+    std::fprintf(stderr, "pegdrop: --script %s: cannot be read\n", path.c_str());
+    return 2;
   }
+  if (auto err = parseScript(text.str(), out)) {
+    std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
+    return 2;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) {
+  std::optional<ScriptRunner> runner;
+  if (script) runner.emplace(std::move(*script), engine);
   // Without a script or a limit, a headless run ends when the game quits, or after ten minutes.
   const int64_t frameCap = o.frames ? *o.frames : (runner || o.seconds ? INT64_MAX : int64_t(600.0 / o.dt));
   const bool limited = o.frames || o.seconds;
@@ -75,6 +83,11 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     std::fprintf(stderr, "pegdrop: --script needs --headless\n");
     return 2;
   }
+  std::optional<Script> script;
+  if (!o.script.empty()) {
+    script.emplace();
+    if (auto code = loadScript(o.script, *script)) return *code;
+  }
   Engine engine;
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
@@ -83,7 +96,7 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     return 2;
   }
   engine.loadSceneNow(first);
-  return o.headless ? runHeadless(engine, o) : runWindowed(engine, o);
+  return o.headless ? runHeadless(engine, o, std::move(script)) : runWindowed(engine, o);
 }
 
 }  // namespace pd

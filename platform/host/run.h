@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/host/options.h"
+#include "platform/host/script.h"
 
 namespace pd {
 
@@ -22,7 +23,7 @@ int runGame(int argc, char** argv, const GameSetup& setup);
 std::optional<int> prepareEngine(Engine& engine, const Options& options, const GameSetup& setup);
 
 /// Runs frames of options.dt until the script, --frames or --seconds ends the run.
-int runHeadless(Engine& engine, const Options& options);
+int runHeadless(Engine& engine, const Options& options, std::optional<Script> script = std::nullopt);
 
 /// Runs frames in a window until it is closed. Provided by the presentation layer.
 int runWindowed(Engine& engine, const Options& options);

@@ -151,6 +151,12 @@ TEST(Headless, BadOptionsAndScriptsExitWithTwo) {
   EXPECT_EQ(WEXITSTATUS(run("--headless --start-scene Nowhere")), 2);
   EXPECT_EQ(WEXITSTATUS(run("--headless --script " + (dir / "missing.txt").string())), 2);
   EXPECT_EQ(WEXITSTATUS(run("--headless --script " + (dir / "bad.txt").string())), 2);
+  // Nothing of the game runs for a bad script: not even the boot scene's first line.
+  std::string out = (dir / "out.txt").string();
+  std::system(fmt::format("{} --headless --script {} >{} 2>/dev/null", PEGDROP_BINARY,
+                          (dir / "bad.txt").string(), out)
+                  .c_str());
+  EXPECT_EQ(readAll(out), "");
   EXPECT_EQ(WEXITSTATUS(run("--help")), 0);
   fs::remove_all(dir);
 }
