@@ -1,6 +1,7 @@
 #pragma once
 // The sound player of a scene: every effect is addressed by its sound number, an index into
-// availableSfx. Effects alternate between two sources so that a busy one is not cut.
+// availableSfx. An effect goes to source 0, or to source 1 while source 0 is busy, so that a
+// sounding effect is never cut.
 #include <vector>
 
 #include "platform/audio/audio_source.h"

@@ -196,7 +196,12 @@ TEST_F(Audio, ForceUpdateMusicVolumeOnlyLowersTheMusic) {
     EXPECT_EQ(e.log().contains(quieter), c.logged) << c.current;
   }
   EXPECT_FLOAT_EQ(e.prefs().getFloat("MusicVolume"), 0.35f);
-  sfx->StopCurrentSfxs();  // the end of the match goes the same way
+  // The end of the match goes the same way, and the effects sounding go on.
+  music->UpdateMusicVolume(0.35f);
+  sfx->PlaySfx(3, 1, 1);
+  sfx->StopCurrentSfxs();
+  EXPECT_FLOAT_EQ(musicSource().volume(), 0.15f);
+  EXPECT_EQ(source(0).voiceCount(), 1);
   music->ResetMusicVolume();
   EXPECT_FLOAT_EQ(musicSource().volume(), 0.35f);
 }
