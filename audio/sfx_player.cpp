@@ -67,13 +67,15 @@ void SfxPlayer::StopCurrentSfxs() {
 pd::Task SfxPlayer::SfxVolumeFadeoutCo() {
   const float speed = 1.f;
   float t = 0.f;
+  // The fade may run on another component than this player: it ends if the player goes first.
+  const pd::Ref<SfxPlayer> self(this);
   do {
     t += engine().time().deltaTime() * speed;
     const float keep = 1.f - std::clamp(t, 0.f, 1.f);
     for (int i = 0; i < 2; ++i)
       if (pd::AudioSource* s = EffectSource(i)) s->setVolume(s->volume() * keep);
     co_await pd::nextFrame();
-  } while (t < 1.f);
+  } while (self && t < 1.f);
 }
 
 void SfxPlayer::ResetSfxVolume() {

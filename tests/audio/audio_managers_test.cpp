@@ -232,6 +232,16 @@ TEST_F(Audio, FadeoutReachesSilenceInAboutASecondAndResetRestoresTheSetting) {
   EXPECT_FLOAT_EQ(source(1).volume(), 0.7f);
 }
 
+TEST_F(Audio, FadeoutRunByAnotherComponentEndsWhenThePlayerGoes) {
+  build();
+  auto& panel = e.create("panel").add<pd::Component>();
+  panel.startRoutine(sfx->SfxVolumeFadeoutCo());
+  pdtest::runFrames(e, 2);
+  e.remove(sfx->gameObject());
+  pdtest::runSeconds(e, 1.5);  // the fade must not touch the removed player (the sanitizer build checks)
+  SUCCEED();
+}
+
 TEST_F(Audio, DelayedEffectsWaitInGameTime) {
   build();
   e.time().setTimeScale(0.5f);
