@@ -1,5 +1,6 @@
 #include "physics/cannon_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -143,7 +144,10 @@ void CannonController::HandleFiring() {
 
 void CannonController::SmoothRotation() {
   if (std::abs(targetRotationDelta) <= kPendingEpsilon) return;
-  const float step = targetRotationDelta * rotationSmoothFactor * engine().time().deltaTime();
+  // A frame applies at most the whole pending turn: past that the cannon would swing beyond
+  // its target, and below 25 frames a second ever wider, until the angle overflows.
+  const float share = std::min(rotationSmoothFactor * engine().time().deltaTime(), 1.f);
+  const float step = targetRotationDelta * share;
   // Clamped before wrapping, so a big turn past a limit stops at that limit rather than
   // coming round to the other one.
   gameObject().setRotation(ClampAim(Aim() + step));

@@ -39,7 +39,7 @@ class CannonController : public pd::Component {
   pd::Template pointTemplate;
   /// Colours of the drawn dots, first (0) to last.
   pd::Gradient helperGradient;
-  /// Share per second of the pending rotation that is applied.
+  /// Share per second of the pending rotation that is applied (never more than all of it).
   float rotationSmoothFactor = 50;
   /// Degrees per pixel-per-second of horizontal swipe, times the frame time.
   float rotationSpeedRatio = 0.75f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "common/board.h"
 #include "physics/cannon_controller.h"
@@ -34,7 +35,12 @@ struct CannonTest : ::testing::Test {
   std::vector<pd::GameObject*> balls() const { return b.e.findAllWithTag("Ball"); }
 };
 
-TEST_F(CannonTest, TouchFiresOnlyWithinTheDeadZone) {
+TEST_F(CannonTest, OnlyATouchThatStaysWithinTheDeadZoneFires) {
+  // A held mouse button readies the shot, but only a touch fires it.
+  touch(InputEvent::Kind::MouseDown, {200, 600});
+  EXPECT_EQ(cannon->launchSpeed(), 8.f);
+  touch(InputEvent::Kind::MouseUp, {200, 600});
+  EXPECT_TRUE(balls().empty());
   for (float travel : {29.f, 31.f}) {
     const int before = int(balls().size());
     touch(InputEvent::Kind::TouchDown, {200, 600});
@@ -64,6 +70,8 @@ TEST_F(CannonTest, ShotLaunchesAlongTheBarrelAndTakesABall) {
   EXPECT_FALSE(CannonController::canShoot);
   EXPECT_EQ(b.sounds(), std::vector<int>{45});
   EXPECT_EQ(b.pulses("heavy"), 1);
+  EXPECT_TRUE(b.e.log().contains("ballsInScene: 1"));
+  EXPECT_TRUE(b.e.log().contains("Remaining balls: 5"));
   // The press of that touch already set the launch speed, which the release restored and
   // the same frame's press handling raised again (a ball is still in stock).
   EXPECT_EQ(cannon->launchSpeed(), 8.f);
@@ -103,9 +111,31 @@ TEST_F(CannonTest, AimStopsAtItsLimitsAndSpendsThePendingTurn) {
   }
 }
 
+TEST_F(CannonTest, SmoothingAppliesAShareOfThePendingTurnAndNeverMore) {
+  // At 60 frames a second a frame applies 5/6 of the pending turn; a slow frame, where that
+  // share would exceed the whole, applies the turn exactly instead of swinging past it.
+  struct Case {
+    float dt, firstStep;
+  } cases[] = {{pdtest::kFrame, 10}, {0.05f, 12}};
+  for (const Case& c : cases) {
+    cannon->SetAim(-90);
+    cannon->RotateCannon(12);
+    b.e.frame({}, c.dt);
+    EXPECT_NEAR(cannon->Aim(), -90 + c.firstStep, 1e-3) << "frame time " << c.dt;
+    pdtest::runFrames(b.e, 200, c.dt);
+    EXPECT_NEAR(cannon->Aim(), -78, 1e-3) << "frame time " << c.dt;
+    EXPECT_LE(std::abs(cannon->pendingRotation()), 0.001f);
+  }
+}
+
 TEST_F(CannonTest, MultiballsShareOneSpeedFactorAndFanOutUpwards) {
   tap({270, 600});
   ASSERT_EQ(cannon->launchSpeed(), 8.f);
+  // The platform's value is drawn even for no balls, keeping the seeded sequence in step.
+  const int draws = b.count("platform", "\"random\"");
+  cannon->CreateMultiballs(0);
+  EXPECT_EQ(b.count("platform", "\"random\""), draws + 1);
+  EXPECT_EQ(CannonController::ballsInScene, 1);
   cannon->CreateMultiballs(4);
   EXPECT_EQ(CannonController::ballsInScene, 5);
   std::vector<Vec2> v;
@@ -149,11 +179,13 @@ TEST_F(CannonTest, BlindShotIsGlowingFastAndLeavesTheGateAlone) {
   ASSERT_EQ(balls().size(), 1u);
   pd::GameObject& ball = *balls()[0];
   EXPECT_TRUE(ball.findChild("glowGroup")->activeSelf());
-  const float speed = ball.get<pd::RigidBody>()->velocity().length();
-  EXPECT_GE(speed, 12.f);
-  EXPECT_LT(speed, 24.f);
+  const Vec2 v = ball.get<pd::RigidBody>()->velocity();
+  EXPECT_GE(v.length(), 12.f);
+  EXPECT_LT(v.length(), 24.f);
   EXPECT_GE(cannon->Aim(), -165.f);
   EXPECT_LT(cannon->Aim(), -15.f);
+  EXPECT_NEAR(std::atan2(v.y, v.x) * 180 / std::numbers::pi_v<float>, cannon->Aim(), 1e-3)
+      << "the ball leaves along the new aim";
   EXPECT_EQ(b.sounds().size(), soundsBefore) << "a blind shot is silent";
   EXPECT_EQ(b.pulses("medium"), 1);
   EXPECT_TRUE(CannonController::canShoot);
@@ -189,6 +221,16 @@ TEST_F(CannonTest, PreviewEndsAtTheFirstDotThatOverlapsSomething) {
   std::vector<bool> drawn;
   for (pd::GameObject* d : dots) drawn.push_back(d->get<TrajectoryPoint>()->renderer()->enabled());
   for (int i = 0; i < int(drawn.size()); ++i) EXPECT_EQ(drawn[i], i < 20) << "dot " << i;
+  // The drawn dots spread over the gradient from its start, whatever their number.
+  for (int k = 0; k < 20; ++k) {
+    EXPECT_TRUE(dots[k]->get<pd::SpriteRenderer>()->color == cannon->helperGradient.evaluate(k / 20.f))
+        << "dot " << k;
+  }
+
+  // Once the peg is gone the line is whole again.
+  b.e.remove(*level.child(0));
+  pdtest::runFrames(b.e, 2);
+  for (pd::GameObject* d : dots) EXPECT_TRUE(d->get<TrajectoryPoint>()->renderer()->enabled());
 }
 
 }  // namespace
