@@ -85,7 +85,9 @@ float CannonController::Aim() const {
 }
 
 void CannonController::SetAim(float degrees) {
-  gameObject().setRotation(ClampAim(Signed(degrees)));
+  // An angle already within a half turn is kept as given, so -180 stops at the left limit.
+  const bool halfTurn = degrees >= -180 && degrees <= 180;
+  gameObject().setRotation(ClampAim(halfTurn ? degrees : Signed(degrees)));
   targetRotationDelta = 0;
 }
 

@@ -196,6 +196,8 @@ TEST_F(CannonTest, ScriptAimSetsTheAngleAndRefusesBadInput) {
   ASSERT_NE(aim, nullptr);
   EXPECT_EQ((*aim)({"-120"}), "");
   EXPECT_NEAR(cannon->Aim(), -120, 1e-4);
+  EXPECT_EQ((*aim)({"-180"}), "");
+  EXPECT_NEAR(cannon->Aim(), -165, 1e-4) << "past the left limit stops at it";
   EXPECT_EQ((*aim)({"10"}), "");
   EXPECT_NEAR(cannon->Aim(), -15, 1e-4);
   EXPECT_NE((*aim)({"left"}), "");
