@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/board.h"
 #include "physics/ball_controller.h"
 #include "physics/peg_controller.h"
@@ -19,6 +21,7 @@ struct BallTest : ::testing::Test {
   void SetUp() override {
     cannon = buildCannon(b.e).get<CannonController>();
     b.particles->availableParticles = particleTemplates();
+    b.particles->scoreGfx = scoreGfxTemplate();
     pd::GameObject& ground = b.e.create("Ground");
     ground.setTag("Ground");
     ground.add<pd::EdgeShape>(Vec2{-3, -5}, Vec2{3, -5});
@@ -97,14 +100,41 @@ TEST_F(BallTest, BasketCatchAddsABallBeforeTheCountDrops) {
   EXPECT_EQ(b.pulses("heavy"), 1);
 }
 
+TEST_F(BallTest, PrizeBasketScoresItsPrizeWithTwoBurstsOnOneSpot) {
+  pd::GameObject& row = buildPrizeBaskets(b.e);
+  pdtest::runFrames(b.e, 1);
+  ball({0, -4.f}, {0, -2});  // over the middle basket, worth 500
+  pdtest::runFrames(b.e, 30);
+  EXPECT_EQ(GameManager::gameScore, 500.f);
+  EXPECT_EQ(b.sounds(), std::vector<int>{28});
+  EXPECT_NE(b.e.find("ScoreGfx-500"), nullptr);
+  EXPECT_EQ(b.count("spawn", "PrizeBurst"), 1);
+  EXPECT_EQ(b.count("spawn", "CatchBurst"), 1);
+  std::vector<pd::Vec2> bursts;
+  for (const auto& o : b.e.objects())
+    if (o->name() == "Particle") bursts.push_back(o->position());
+  const Vec2 at = row.child(2)->child(1)->position() + Vec2{0, 0.3f};
+  ASSERT_EQ(bursts.size(), 2u);
+  for (Vec2 p : bursts) EXPECT_NEAR(distance(p, at), 0, 1e-4);
+  EXPECT_EQ(b.pulses("heavy"), 1);
+  EXPECT_EQ(logged("ballsInScene: 0"), 1);
+}
+
 TEST_F(BallTest, ABallIsTakenOutOfPlayOnce) {
   BallController& bc = ball({0, 0});
   bc.Die();
   bc.Die();
+  // A ball already out earns nothing from a basket it reaches in a later step of that frame.
+  pd::GameObject& zone = b.e.create("catchZone");
+  zone.setTag("Basket");
+  const int stock = GameManager::currentBalls;
+  bc.onTriggerEnter(zone);
   pdtest::runFrames(b.e, 1);
   EXPECT_EQ(CannonController::ballsInScene, 0);
   EXPECT_EQ(logged("ballsInScene: 0"), 1);
   EXPECT_EQ(logged("ballsInScene: -1"), 0);
+  EXPECT_EQ(GameManager::currentBalls, stock);
+  EXPECT_TRUE(b.sounds().empty());
 }
 
 TEST_F(BallTest, BumperThrowsTheBallBackAndPulses) {
@@ -130,10 +160,18 @@ TEST_F(BallTest, CloseUpMeasuresTheLastUnhitOrangePeg) {
   addPeg(level, {2, 2, PegTypes::Orange});
   level.child(0)->get<PegController>()->isHit = true;
   GameManager::totalOrangePegsInLevel = 2;
-  GameManager::destroyedMissionPegs = 1;
 
-  BallController& bc = ball({-2, 2.6f});
+  BallController& bc = ball({2, 2.9f});
   bc.gameObject().get<pd::RigidBody>()->setGravityScale(0);
+  for (int hit : {0, 2}) {  // two orange pegs left, or none
+    GameManager::destroyedMissionPegs = hit;
+    pdtest::runFrames(b.e, 1);
+    EXPECT_TRUE(bc.canZoom()) << hit;
+    EXPECT_TRUE(std::isinf(bc.distanceToLastPegMeasured())) << hit;
+  }
+
+  GameManager::destroyedMissionPegs = 1;
+  bc.gameObject().setPosition({-2, 2.6f});
   pdtest::runFrames(b.e, 1);
   EXPECT_TRUE(bc.canZoom()) << "close to the lit normal peg only";
   EXPECT_NEAR(bc.distanceToLastPegMeasured(), 4.06f, 0.05f);

@@ -45,6 +45,7 @@ TEST_F(PegTest, ChainScoresEachNewPegOnceInHitOrder) {
   EXPECT_EQ(GameManager::gameScore, 90.f) << "10, then 15 + 25, then 30 + 10";
   EXPECT_EQ(GameManager::destroyedMissionPegs, 1);
   EXPECT_EQ(b.sounds(), (std::vector<int>{65, 62, 67}));
+  EXPECT_EQ(b.count("sfx", "\"volume\":0.4"), 2) << "normal pegs sound softer";
   EXPECT_EQ(b.pulses("medium"), 3);
   EXPECT_EQ(b.count("spawn", "ScoreGfx"), 3);
 
@@ -78,7 +79,7 @@ TEST_F(PegTest, HitPegLeavesOnceWhenBothRemovalsFallTogether) {
   p.MarkPegAsHit();
   p.DieDelayed(p.destroyDelay);
   pdtest::runSeconds(b.e, 3.6);
-  EXPECT_EQ(b.count("sfx", "\"id\":58"), 1);
+  EXPECT_EQ(b.count("sfx", "\"id\":58,\"pitch\":1,\"volume\":0.5"), 1);
   EXPECT_EQ(b.count("spawn", "PegSparks"), 1);
   EXPECT_TRUE(level->children().empty());
 }
