@@ -20,6 +20,7 @@
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
+#include "scenes/ui_kit.h"
 #include "ui/fast_destroy.h"
 #include "ui/score_gfx_controller.h"
 
@@ -317,9 +318,14 @@ pd::GameObject& buildMainBasket(pd::Engine& e) {
   auto& b = basket.add<Basket>();
   rimLook.basket = &b;
   pd::GameObject& timer = basket.createChild("timerGroup");
-  pd::GameObject& label = boardLabel(e, timer, "timerUI", &b.timerUI, {0, -0.28f}, 26, pd::Color{1, 1, 1, 1});
+  pd::GameObject& label = boardLabel(e, timer, "timerUI", &b.timerUI, {0, -0.24f}, 24, pd::Color{1, 1, 1, 1});
+  // The bar of time left runs under the count, inside the bowl.
+  kit::image(label, "timerBarBack", Color::hex(0x0b3f45), {0.5f, 0}, {84, 6}, {0, 6}).raycastTarget = false;
+  pd::Image& bar = kit::image(label, "timerBarUI", kGoldRim, {0.5f, 0}, {84, 6}, {0, 6});
+  bar.fillMethod = pd::FillMethod::Horizontal;
+  bar.raycastTarget = false;
+  b.timerBarUI = &bar;
   b.timerGroup = &timer;
-  (void)label;
   return basket;
 }
 

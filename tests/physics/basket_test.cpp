@@ -41,6 +41,8 @@ TEST_F(BasketTest, SecondBiggerBasketRestartsTheTimeWithoutGrowingTwice) {
   EXPECT_TRUE(basket->isBigger());
   EXPECT_TRUE(basket->timerGroup->activeSelf());
   EXPECT_EQ(basket->timerUI->text(), "0");
+  ASSERT_NE(basket->timerBarUI, nullptr);
+  EXPECT_NEAR(basket->timerBarUI->fillAmount, 0.1f / 20, 0.002f);
   pdtest::runSeconds(b.e, 0.2);
   EXPECT_FALSE(basket->isBigger());
   EXPECT_FALSE(basket->timerGroup->activeSelf());
