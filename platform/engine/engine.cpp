@@ -131,11 +131,9 @@ void Engine::disableComponent(Component& c) {
 }
 
 void Engine::activeChanged(GameObject& o, bool active) {
-  for (auto& c : std::vector<Component*>([&] {
-         std::vector<Component*> v;
-         for (auto& u : o.components_) v.push_back(u.get());
-         return v;
-       }())) {
+  std::vector<Component*> components;  // a hook may add components to the object
+  for (auto& u : o.components_) components.push_back(u.get());
+  for (Component* c : components) {
     if (!c->created_ || !c->enabled_) continue;
     if (active && !c->enabledCalled_)
       enableComponent(*c);
