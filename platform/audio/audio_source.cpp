@@ -99,17 +99,22 @@ void AudioSource::play() {
   stopTrackVoice();
   if (!audible(clip_)) return;
   ensureMixer();
-  Voice v{nextVoiceId++, clip_, 0.0, 1.f, loop_, true};
+  startVoice(Voice{nextVoiceId++, clip_, 0.0, 1.f, loop_, true});
+}
+
+// Tells the mixer to start the voice (when the source has a mixer slot) and keeps track of it.
+void AudioSource::startVoice(Voice v) {
   if (slot_ >= 0) {
-    mixer_->retain(clip_);
+    mixer_->retain(v.clip);
     MixCommand c;
     c.kind = MixCommand::Start;
     c.slot = uint16_t(slot_);
     c.voice = v.id;
-    c.data = clip_->samples.data();
-    c.frames = uint32_t(clip_->samples.size());
-    c.step = float(clip_->rate) / float(kAudioRate);
-    c.loop = loop_;
+    c.data = v.clip->samples.data();
+    c.frames = uint32_t(v.clip->samples.size());
+    c.step = float(v.clip->rate) / float(kAudioRate);
+    c.loop = v.loop;
+    c.scale = v.scale;
     mixer_->send(c);
   }
   voices_.push_back(std::move(v));
@@ -119,20 +124,7 @@ bool AudioSource::playOneShot(const ClipRef& clip, float volumeScale) {
   if (!isActiveAndEnabled() || !audible(clip)) return false;
   ensureMixer();
   volumeScale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
-  Voice v{nextVoiceId++, clip, 0.0, volumeScale, false, false};
-  if (slot_ >= 0) {
-    mixer_->retain(clip);
-    MixCommand c;
-    c.kind = MixCommand::Start;
-    c.slot = uint16_t(slot_);
-    c.voice = v.id;
-    c.data = clip->samples.data();
-    c.frames = uint32_t(clip->samples.size());
-    c.step = float(clip->rate) / float(kAudioRate);
-    c.scale = volumeScale;
-    mixer_->send(c);
-  }
-  voices_.push_back(std::move(v));
+  startVoice(Voice{nextVoiceId++, clip, 0.0, volumeScale, false, false});
   return true;
 }
 

@@ -66,6 +66,7 @@ class AudioSource : public Component {
   /// Moves every voice on by realDt seconds at the current pitch; ended voices go.
   void advance(double realDt);
   void ensureMixer();
+  void startVoice(Voice v);
   void stopTrackVoice();
   void sendParams();
 
