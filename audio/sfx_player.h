@@ -27,6 +27,10 @@ class SfxPlayer : public pd::Component {
 
   /// Plays effect sfxID with this pitch; its volume is capped by the stored "SoundVolume".
   void PlaySfx(int sfxID, float newPitch = 1.f, float _volume = 1.f);
+  /// PlaySfx on the scene's sound player; nothing when the scene has none (a bare test scene).
+  static void PlayIfPresent(int sfxID, float pitch = 1.f, float volume = 1.f) {
+    if (instance) instance->PlaySfx(sfxID, pitch, volume);
+  }
   void PlaySfxDelayed(int sfxID, float delay, float pitch, float volume);
   /// Waits delay seconds of game time, then PlaySfx.
   pd::Task PlaySfxDelayedCo(int sfxID, float delay, float pitch, float volume);

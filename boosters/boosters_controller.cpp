@@ -14,7 +14,7 @@ void BoostersController::onDestroy() {
 }
 
 void BoostersController::ReleaseNewBooster() {
-  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(17, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(17, 1.f, 1.f);
   ++boosterbarFullFillCounter;
   // The bar's buttons, and so what a release shows, come with the booster bar itself.
 }

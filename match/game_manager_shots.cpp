@@ -77,7 +77,7 @@ void GameManager::ResetRoundData() {
 pd::Task GameManager::DisplayRoundScoreCo(float _score) {
   co_await pd::waitSeconds(kRoundScoreDelay);
   if (isGameFinished || _score <= 0) co_return;
-  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(kRoundScoreSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(kRoundScoreSound, 1.f, 1.f);
   DisplayDynamicFeedback("Round Score: " + formatN0(_score));
 }
 

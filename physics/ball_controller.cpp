@@ -25,10 +25,6 @@ constexpr int kExtraBallFeedback = 7;
 constexpr float kBasketBurstRise = 0.2f;
 constexpr float kPrizeBurstRise = 0.3f;
 constexpr float kPrizePopupRise = 0.75f;
-
-void PlaySound(int id) {
-  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(id, 1.f, 1.f);
-}
 }  // namespace
 
 pd::Vec2 BallController::BounceVelocity(pd::Vec2 incoming, pd::Vec2 n, float power) {
@@ -73,14 +69,14 @@ void BallController::onCollisionEnter(const pd::Collision& c) {
 
 void BallController::HitGround() {
   if (removed_) return;
-  if (!hasTouchedSomething) PlaySound(kGroundSound);
+  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(kGroundSound);
   Pulse(engine(), pd::ImpactStrength::Medium);
   engine().log().info(fmt::format("Ball #{} hit the ground and is destroyed.", gameObject().name()));
   Die();
 }
 
 void BallController::HitBouncer(pd::GameObject& bumper, const pd::Collision& c) {
-  PlaySound(kBouncerSound);
+  SfxPlayer::PlayIfPresent(kBouncerSound);
   hasTouchedSomething = true;
   auto* bouncer = bumper.get<Bouncer>();
   const float power = bouncer ? bouncer->bouncerReflectionPower : 1.5f;
@@ -99,7 +95,7 @@ void BallController::EnterBasket(pd::GameObject& zone) {
   if (removed_) return;
   GameManager* gm = GameManager::instance;
   if (gm) gm->UpdateRemainingBalls(1);
-  PlaySound(kBasketSound);
+  SfxPlayer::PlayIfPresent(kBasketSound);
   if (gm) gm->DisplayFeedback(kExtraBallFeedback);
   if (auto* pm = OrvelParticleManager::instance)
     pm->CreateParticle(2, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false, nullptr, true);
@@ -112,7 +108,7 @@ void BallController::EnterPrizeBasket(pd::GameObject& zone) {
   auto* basket = zone.parent() ? zone.parent()->get<FinalPrizeBasket>() : nullptr;
   const float prize = basket ? float(basket->basketPrize) : 0.f;
   if (GameManager::instance) GameManager::instance->AddScore(prize);
-  PlaySound(kPrizeSound);
+  SfxPlayer::PlayIfPresent(kPrizeSound);
   if (auto* pm = OrvelParticleManager::instance) {
     pm->CreateScoreGfx(prize, gameObject().position() + pd::Vec2{0, kPrizePopupRise}, 0, false);
     const pd::Vec2 at = zone.position() + pd::Vec2{0, kPrizeBurstRise};

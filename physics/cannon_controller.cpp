@@ -170,7 +170,7 @@ void CannonController::Fire() {
   canShoot = false;
   UpdateBallsInScene(1);
   if (gm) gm->UpdateRemainingBalls(-1);
-  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(kFireSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(kFireSound, 1.f, 1.f);
   pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
   pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
   currentBall = &ball;

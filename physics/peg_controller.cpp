@@ -13,12 +13,6 @@
 
 namespace pegdrop {
 
-namespace {
-void PlaySound(int id, float volume) {
-  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(id, 1.f, volume);
-}
-}  // namespace
-
 int PegController::HitSoundFor(PegTypes t, int chainCount) {
   switch (t) {
     case PegTypes::Normal:
@@ -73,7 +67,7 @@ void PegController::PlayHitSound() {
       volume = kNormalVolume;
     }
   }
-  PlaySound(HitSoundFor(pegType, chain), volume);
+  SfxPlayer::PlayIfPresent(HitSoundFor(pegType, chain), 1.f, volume);
 }
 
 void PegController::MarkPegAsHit() {
@@ -131,7 +125,7 @@ void PegController::Die() {
       for (auto* ps : burst->getAllInChildren<pd::ParticleSystem>())
         ps->startColor = ps->startColor2 = normalImage.color;
   }
-  PlaySound(kRemovalSound, kRemovalVolume);
+  SfxPlayer::PlayIfPresent(kRemovalSound, 1.f, kRemovalVolume);
   engine().remove(gameObject());
 }
 

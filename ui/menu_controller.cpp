@@ -41,7 +41,7 @@ void MenuController::ClickOnPlayButton() {
       if (!b->interactable) return;
       b->interactable = false;
     }
-  if (SfxPlayer::instance) SfxPlayer::instance->PlaySfx(47, 1, 1);
+  SfxPlayer::PlayIfPresent(47, 1, 1);
   setShown(loadingGroup, true);
   pd::playState(loadingGroup, "PopIn");
   pd::playState(menuButtonsGroup, "PopOut");
