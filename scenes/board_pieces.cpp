@@ -191,21 +191,21 @@ pd::Template ballTemplate() {
 
 // --- pegs and bumpers -------------------------------------------------------------------------
 
-void addPeg(pd::GameObject& levelRoot, const PegSpec& spec) {
+void addPeg(pd::GameObject& levelRoot, const PegSpec& layout) {
   pd::GameObject& peg = levelRoot.createChild(fmt::format("Peg-{}", levelRoot.children().size()));
   peg.setTag("Peg");
-  peg.setLocalPosition({spec.x, spec.y});
-  peg.setLocalRotation(spec.brick ? spec.angle : 0);
-  const Vec2 size = spec.brick ? Vec2{kBrickLength, kBrickThickness} : Vec2{2 * kPegRadius, 2 * kPegRadius};
-  pd::Shape& shape = spec.brick ? static_cast<pd::Shape&>(peg.add<pd::BoxShape>(size))
-                                : static_cast<pd::Shape&>(peg.add<pd::CircleShape>(kPegRadius));
+  peg.setLocalPosition({layout.x, layout.y});
+  peg.setLocalRotation(layout.brick ? layout.angle : 0);
+  const Vec2 size = layout.brick ? Vec2{kBrickLength, kBrickThickness} : Vec2{2 * kPegRadius, 2 * kPegRadius};
+  pd::Shape& shape = layout.brick ? static_cast<pd::Shape&>(peg.add<pd::BoxShape>(size))
+                                  : static_cast<pd::Shape&>(peg.add<pd::CircleShape>(kPegRadius));
   shape.setMaterial(kPegMaterial);
 
-  const KindColors colors = colorsOf(spec.kind);
+  const KindColors colors = colorsOf(layout.kind);
   pd::Finish finish = pd::Finish::Shaded;
-  if (spec.kind == PegTypes::SolidWood) finish = pd::Finish::Grain;
-  if (spec.kind == PegTypes::SolidIron) finish = pd::Finish::Rivet;
-  const pd::Sprite look{spec.brick ? pd::SpriteShape::Brick : pd::SpriteShape::Circle, finish};
+  if (layout.kind == PegTypes::SolidWood) finish = pd::Finish::Grain;
+  if (layout.kind == PegTypes::SolidIron) finish = pd::Finish::Rivet;
+  const pd::Sprite look{layout.brick ? pd::SpriteShape::Brick : pd::SpriteShape::Circle, finish};
 
   pd::GameObject& glow = peg.createChild("hitGlow");
   auto& halo = sprite(glow, {pd::SpriteShape::Glow}, size * 2.6f + Vec2{0.2f, 0.2f},
@@ -215,28 +215,28 @@ void addPeg(pd::GameObject& levelRoot, const PegSpec& spec) {
   auto& renderer = sprite(peg, look, size, colors.normal, kPegOrder);
   peg.add<pd::Animator>();
   auto& pc = peg.add<PegController>();
-  pc.pegType = spec.kind;
+  pc.pegType = layout.kind;
   pc.normalImage = {look, colors.normal};
   pc.hitImage = {look, colors.lit};
   pc.myShape = &renderer;
-  pc.hitGlow = PegController::IsSolid(spec.kind) ? nullptr : &halo;
-  if (PegController::IsSolid(spec.kind)) halo.setEnabled(false);
+  pc.hitGlow = PegController::IsSolid(layout.kind) ? nullptr : &halo;
+  if (PegController::IsSolid(layout.kind)) halo.setEnabled(false);
   peg.add<IntroPose>();
 }
 
-void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& spec) {
+void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& layout) {
   pd::GameObject& b = levelRoot.createChild(fmt::format("Bouncer-{}", levelRoot.children().size()));
   b.setTag("Bouncer");
-  b.setLocalPosition({spec.x, spec.y});
-  b.add<pd::CircleShape>(spec.radius).setMaterial(kPegMaterial);
-  const Vec2 d{2 * spec.radius, 2 * spec.radius};
+  b.setLocalPosition({layout.x, layout.y});
+  b.add<pd::CircleShape>(layout.radius).setMaterial(kPegMaterial);
+  const Vec2 d{2 * layout.radius, 2 * layout.radius};
   sprite(b, {pd::SpriteShape::Circle, pd::Finish::Shaded}, d * 0.8f, Color::hex(0x5a1840), kPegOrder);
   sprite(b, {pd::SpriteShape::Ring, pd::Finish::Shaded, 0.3f}, d, Color::hex(0xff4fa3), kPegOrder + 1);
   pd::GameObject& glow = b.createChild("glow");
   sprite(glow, {pd::SpriteShape::Glow}, d * 1.7f, Color::hex(0xff4fa3, 0.35f), kPegOrder - 1).blend =
       pd::BlendMode::Add;
   b.add<pd::Animator>();
-  b.add<Bouncer>().bouncerReflectionPower = spec.power;
+  b.add<Bouncer>().bouncerReflectionPower = layout.power;
 }
 
 // --- the cannon and its preview ---------------------------------------------------------------

@@ -11,9 +11,9 @@ namespace pegdrop {
 /// The projectile (tag "Ball"): a dynamic body, its shape, its look and a BallController.
 pd::Template ballTemplate();
 /// One peg under a level root: tag "Peg", PegController, shape, sprite, animator.
-void addPeg(pd::GameObject& levelRoot, const PegSpec& spec);
+void addPeg(pd::GameObject& levelRoot, const PegSpec& layout);
 /// One bumper under a level root: tag "Bouncer".
-void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& spec);
+void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& layout);
 /// The cannon at (0, 4.5), aiming straight down, its fire point 0.5 along the barrel.
 pd::GameObject& buildCannon(pd::Engine& e);
 /// The sweeping basket at y -4.55 (tag "Basket" on its catch zone), named "mainBasket".
