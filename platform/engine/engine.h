@@ -43,7 +43,9 @@ class Engine {
 
   Time& time() { return time_; }
   Log& log() { return log_; }
+  const Log& log() const { return log_; }
   Trace& trace() { return trace_; }
+  const Trace& trace() const { return trace_; }
   Input& input() { return input_; }
   Prefs& prefs() { return prefs_; }
   Random& random() { return random_; }

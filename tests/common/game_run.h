@@ -35,13 +35,6 @@ struct GameRun {
     while (engine.sceneName() != name && engine.time().realtime() < end) engine.frame({}, kFrame);
     return engine.sceneName() == name;
   }
-  /// The index of the first log line equal to text at or after from, or -1.
-  int logIndex(const std::string& text, int from = 0) const {
-    auto& entries = const_cast<pd::Engine&>(engine).log().entries();
-    for (int i = from; i < int(entries.size()); ++i)
-      if (entries[i].text == text) return i;
-    return -1;
-  }
 };
 
 }  // namespace pdtest

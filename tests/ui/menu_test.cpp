@@ -8,8 +8,7 @@ using K = pd::InputEvent::Kind;
 
 int countLines(const pd::Engine& e, const std::string& event, const std::string& piece) {
   int n = 0;
-  for (const std::string& l : const_cast<pd::Engine&>(e).trace().linesOf(event))
-    n += l.find(piece) != std::string::npos;
+  for (const std::string& l : e.trace().linesOf(event)) n += l.find(piece) != std::string::npos;
   return n;
 }
 
