@@ -1,8 +1,11 @@
 #pragma once
 // Inside the physics world: the records behind bodies and shapes, and the Box2D world.
-// Only the physics sources include this header.
+// Only the physics sources include this header. The sources by concern: world_records.cpp
+// (bodies and shapes), world_rebuild.cpp (following the objects into Box2D), world_reports.cpp
+// (the step, its contacts and trigger reports), physics_world.cpp (the service and queries).
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +151,18 @@ struct WorldImpl {
   std::vector<Pair> pairs;
   bool anyDead = false;
 };
+
+inline ShapeRec* recOf(b2Fixture* f) {
+  return reinterpret_cast<ShapeRec*>(f->GetUserData().pointer);
+}
+
+inline bool inWorld(const ShapeRec& r) {
+  return !r.dead && !r.fixtures.empty();
+}
+
+inline bool finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 inline b2Vec2 toB2(Vec2 v) {
   return {v.x, v.y};
