@@ -44,7 +44,7 @@ struct BodyRec {
   RigidBody* rb = nullptr;  // null: the implicit static body of an object without a body above it
   GameObject* object = nullptr;
   b2Body* body = nullptr;
-  b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body
+  b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body; may sleep
   std::vector<ShapeRec*> shapes;
   uint64_t version = ~0ull;
   Vec2 scale{1, 1};
@@ -123,6 +123,11 @@ struct WorldImpl {
   /// Runs a Box2D removal for these shapes; the shapes they touched get their exits after it.
   template <class F>
   void leave(const std::vector<ShapeRec*>& leaving, F&& removal);
+  /// Wakes the sleeping trigger carriers that may overlap the fixture (or its own carrier):
+  /// a zone asleep beside shapes that are not awake would miss one that appears or moves.
+  void wakeZonesNear(b2Fixture& f);
+  /// The same for every shape of the body, and its own carrier.
+  void wakeZones(BodyRec& r);
   bool buildOutline(ShapeRec& r, BodyRec& owner, std::vector<b2Vec2>& out, std::string& error);
   enum What { Enter, Stay, Exit };
   void report(Pair p, What what, const Event* ev);  // a copy: handlers may change the list

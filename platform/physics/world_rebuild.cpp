@@ -93,10 +93,12 @@ void WorldImpl::followTransforms() {
       if (p != r.body->GetPosition() || a != r.body->GetAngle()) {
         r.body->SetTransform(p, a);
         if (r.carrier) r.carrier->SetTransform(p, a);
-        if (r.body->GetType() == b2_dynamicBody)
+        if (r.body->GetType() == b2_dynamicBody) {
           r.body->SetAwake(true);
-        else
+        } else {
           for (b2ContactEdge* ce = r.body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+          wakeZones(r);
+        }
       }
       if (w.scale != r.scale) {
         r.scale = w.scale;
@@ -251,6 +253,43 @@ void WorldImpl::rebuild(ShapeRec& r) {
       break;
     }
   }
+  if (target->IsEnabled())
+    for (b2Fixture* f : r.fixtures) wakeZonesNear(*f);
+}
+
+namespace {
+
+/// The body is the carrier of some record's trigger zones.
+bool isCarrier(b2Body& b) {
+  const auto* r = reinterpret_cast<const BodyRec*>(b.GetUserData().pointer);
+  return r && r->carrier == &b;
+}
+
+}  // namespace
+
+void WorldImpl::wakeZonesNear(b2Fixture& f) {
+  b2Body& b = *f.GetBody();
+  if (isCarrier(b)) {
+    b.SetAwake(true);
+    return;
+  }
+  struct Waker : b2QueryCallback {
+    bool ReportFixture(b2Fixture* other) override {
+      if (isCarrier(*other->GetBody())) other->GetBody()->SetAwake(true);
+      return true;
+    }
+  } waker;
+  for (int i = 0; i < f.GetShape()->GetChildCount(); ++i) {
+    b2AABB box;
+    f.GetShape()->ComputeAABB(&box, b.GetTransform(), i);
+    world.QueryAABB(&waker, box);
+  }
+}
+
+void WorldImpl::wakeZones(BodyRec& r) {
+  if (r.carrier) r.carrier->SetAwake(true);
+  if (!r.body || !r.body->IsEnabled()) return;
+  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) wakeZonesNear(*f);
 }
 
 void WorldImpl::writeBack() {

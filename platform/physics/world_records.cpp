@@ -96,7 +96,9 @@ void WorldImpl::ensureBody(BodyRec& r) {
 b2Body* WorldImpl::ensureCarrier(BodyRec& r) {
   if (r.carrier) return r.carrier;
   // Box2D makes no contacts between two bodies that are not dynamic, so the trigger zones of
-  // a static or kinematic body ride on a weightless dynamic body that copies its pose.
+  // a static or kinematic body ride on a weightless dynamic body that copies its pose. It may
+  // sleep (a sleeping island costs Box2D nothing per step); wakeZones wakes it whenever one
+  // of its touches could change without a moving body taking part.
   b2BodyDef def;
   def.type = b2_dynamicBody;
   def.position = r.body->GetPosition();
@@ -104,7 +106,6 @@ b2Body* WorldImpl::ensureCarrier(BodyRec& r) {
   def.linearVelocity = r.body->GetLinearVelocity();
   def.angularVelocity = r.body->GetAngularVelocity();
   def.gravityScale = 0;
-  def.allowSleep = false;
   def.enabled = r.body->IsEnabled();
   def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   r.carrier = world.CreateBody(&def);
@@ -176,6 +177,7 @@ void WorldImpl::bodyEnabled(BodyRec& r, bool on) {
   };
   if (on) {
     apply();
+    wakeZones(r);
     r.version = ~0ull;  // it may have been moved while it was out
   } else {
     leave(r.shapes, apply);
