@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -47,6 +48,7 @@ struct BodyRec {
   b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body; may sleep
   std::vector<ShapeRec*> shapes;
   uint64_t version = ~0ull;
+  uint64_t serial = 0;  // creation order
   Vec2 scale{1, 1};
   bool enabled = true;
   bool dead = false;
@@ -107,6 +109,8 @@ struct WorldImpl {
   void step(float dt);
   void sync();
   void followTransforms();
+  void follow(BodyRec& r);
+  void refreshMovers();
   void rebuild(ShapeRec& r);
   void writeBack();
   void dispatch(std::vector<Event>& events);
@@ -118,6 +122,9 @@ struct WorldImpl {
   void ensureBody(BodyRec& r);
   b2Body* ensureCarrier(BodyRec& r);
   void detach(ShapeRec& r);
+  /// The records on an object follow its transform (or stop following it).
+  void watch(BodyRec& r, bool on);
+  void watch(ShapeRec& r, bool on);
   /// Takes the shape's fixtures out; leaving: the shapes it touched get their exits now.
   void dropFixtures(ShapeRec& r, bool leaving);
   /// Runs a Box2D removal for these shapes; the shapes they touched get their exits after it.
@@ -149,6 +156,16 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ShapeRec>> shapes;
   std::map<uint64_t, BodyRec*> implicitBodies;  // by object id
   std::vector<ShapeRec*> dirty;
+  /// What follows an object's transform: its bodies (two while a body added later takes over
+  /// from the implicit one), its shapes.
+  struct Watched {
+    std::vector<BodyRec*> bodies;
+    std::vector<ShapeRec*> shapes;
+  };
+  std::unordered_map<const GameObject*, Watched> watched;
+  std::vector<GameObject*> moved;  // followTransforms' own list
+  std::vector<BodyRec*> recheck;   // bodies to follow in the next step whatever their objects did
+  uint64_t nextBodySerial = 0;
   std::vector<BodyRec*> movers;  // bodies that may move by themselves: written back after each step
   bool moversDirty = false;
   std::vector<Event> events, dispatching;

@@ -81,38 +81,56 @@ void WorldImpl::sync() {
 }
 
 void WorldImpl::followTransforms() {
-  for (auto& up : bodies) {
-    BodyRec& r = *up;
-    if (r.dead || !r.body) continue;
-    const uint64_t v = r.object->transformVersion();
-    if (v != r.version) {
-      r.version = v;
-      const WorldPose w = worldPose(*r.object);
-      const b2Vec2 p = toB2(w.position);
-      const float a = w.rotation * kDegToRad;
-      if (p != r.body->GetPosition() || a != r.body->GetAngle()) {
-        r.body->SetTransform(p, a);
-        if (r.carrier) r.carrier->SetTransform(p, a);
-        if (r.body->GetType() == b2_dynamicBody) {
-          r.body->SetAwake(true);
-        } else {
-          for (b2ContactEdge* ce = r.body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
-          wakeZones(r);
-        }
-      }
-      if (w.scale != r.scale) {
-        r.scale = w.scale;
-        for (ShapeRec* sh : r.shapes) markDirty(*sh, false);
+  // Only bodies whose object, or an object of one of their shapes, moved; in creation order,
+  // so Box2D sees the moves in the same order whatever order the game made them in.
+  engine.takeMovedObjects(moved);
+  std::vector<BodyRec*>& check = recheck;
+  for (GameObject* m : moved)
+    m->forEachWatched([&](GameObject& o) {
+      auto it = watched.find(&o);
+      if (it == watched.end()) return;
+      for (BodyRec* b : it->second.bodies) check.push_back(b);
+      for (ShapeRec* sh : it->second.shapes)
+        if (sh->owner) check.push_back(sh->owner);
+    });
+  std::sort(check.begin(), check.end(), [](BodyRec* a, BodyRec* b) { return a->serial < b->serial; });
+  check.erase(std::unique(check.begin(), check.end()), check.end());
+  for (BodyRec* r : check)
+    if (!r->dead && r->body) follow(*r);
+  check.clear();
+  refreshMovers();
+  for (BodyRec* r : movers)
+    if (!r->dead && r->carrier && r->body->GetType() == b2_kinematicBody) {
+      r->carrier->SetLinearVelocity(r->body->GetLinearVelocity());
+      r->carrier->SetAngularVelocity(r->body->GetAngularVelocity());
+    }
+}
+
+void WorldImpl::follow(BodyRec& r) {
+  const uint64_t v = r.object->transformVersion();
+  if (v != r.version) {
+    r.version = v;
+    const WorldPose w = worldPose(*r.object);
+    const b2Vec2 p = toB2(w.position);
+    const float a = w.rotation * kDegToRad;
+    if (p != r.body->GetPosition() || a != r.body->GetAngle()) {
+      r.body->SetTransform(p, a);
+      if (r.carrier) r.carrier->SetTransform(p, a);
+      if (r.body->GetType() == b2_dynamicBody) {
+        r.body->SetAwake(true);
+      } else {
+        for (b2ContactEdge* ce = r.body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+        wakeZones(r);
       }
     }
-    for (ShapeRec* sh : r.shapes)
-      if (sh->object != r.object && !sh->dirty && sh->object->transformVersion() != sh->version)
-        markDirty(*sh, false);
-    if (r.carrier && r.body->GetType() == b2_kinematicBody) {
-      r.carrier->SetLinearVelocity(r.body->GetLinearVelocity());
-      r.carrier->SetAngularVelocity(r.body->GetAngularVelocity());
+    if (w.scale != r.scale) {
+      r.scale = w.scale;
+      for (ShapeRec* sh : r.shapes) markDirty(*sh, false);
     }
   }
+  for (ShapeRec* sh : r.shapes)
+    if (sh->object != r.object && !sh->dirty && sh->object->transformVersion() != sh->version)
+      markDirty(*sh, false);
 }
 
 BodyRec* WorldImpl::resolveOwner(ShapeRec& r) {
@@ -292,13 +310,16 @@ void WorldImpl::wakeZones(BodyRec& r) {
   for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) wakeZonesNear(*f);
 }
 
+void WorldImpl::refreshMovers() {
+  if (!moversDirty) return;
+  movers.clear();
+  for (auto& up : bodies)
+    if (up->rb && up->rb->type_ != BodyType::Static) movers.push_back(up.get());
+  moversDirty = false;
+}
+
 void WorldImpl::writeBack() {
-  if (moversDirty) {
-    movers.clear();
-    for (auto& up : bodies)
-      if (up->rb && up->rb->type_ != BodyType::Static) movers.push_back(up.get());
-    moversDirty = false;
-  }
+  refreshMovers();
   for (BodyRec* m : movers) {
     BodyRec& r = *m;
     if (r.dead || !r.body || r.body->GetType() == b2_staticBody || !r.body->IsEnabled() || !r.body->IsAwake())

@@ -31,10 +31,15 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
 
 WorldImpl::~WorldImpl() {
   suppress = true;
-  for (auto& b : bodies)
+  // Records still alive belong to objects that are still there.
+  for (auto& b : bodies) {
     if (b->rb) b->rb->rec_ = nullptr, b->rb->world_ = nullptr;
-  for (auto& s : shapes)
+    if (!b->dead) b->object->watchTransform(false);
+  }
+  for (auto& s : shapes) {
     if (s->shape) s->shape->rec_ = nullptr, s->shape->world_ = nullptr;
+    if (!s->dead) s->object->watchTransform(false);
+  }
 }
 
 BodyRec* WorldImpl::addBody(RigidBody& rb) {
@@ -43,8 +48,10 @@ BodyRec* WorldImpl::addBody(RigidBody& rb) {
   r->rb = &rb;
   r->object = &rb.gameObject();
   r->enabled = false;  // until the component's onEnable
+  r->serial = nextBodySerial++;
   rb.rec_ = r.get();
   rb.world_ = this;
+  watch(*r, true);
   bodies.push_back(std::move(r));
   moversDirty = true;
   ensureBody(*rb.rec_);
@@ -65,7 +72,9 @@ BodyRec* WorldImpl::implicitBody(GameObject& o) {
   if (it != implicitBodies.end()) return it->second;
   auto r = std::make_unique<BodyRec>();
   r->object = &o;
+  r->serial = nextBodySerial++;
   BodyRec* p = r.get();
+  watch(*p, true);
   bodies.push_back(std::move(r));
   implicitBodies[o.id()] = p;
   ensureBody(*p);
@@ -163,6 +172,7 @@ void WorldImpl::detach(ShapeRec& r) {
     world.DestroyBody(o->body);
     suppress = false;
     o->body = o->carrier = nullptr;
+    watch(*o, false);
     o->dead = true;
     anyDead = true;
   }
@@ -179,6 +189,7 @@ void WorldImpl::bodyEnabled(BodyRec& r, bool on) {
     apply();
     wakeZones(r);
     r.version = ~0ull;  // it may have been moved while it was out
+    recheck.push_back(&r);
   } else {
     leave(r.shapes, apply);
   }
@@ -199,6 +210,7 @@ void WorldImpl::removeBody(BodyRec& r) {
   r.shapes.clear();
   if (r.rb) r.rb->rec_ = nullptr;
   r.rb = nullptr;
+  watch(r, false);
   r.dead = true;
   anyDead = true;
 }
@@ -225,6 +237,7 @@ ShapeRec* WorldImpl::addShape(Shape& s) {
   r->objectAlive = r->object->aliveToken();
   s.rec_ = r.get();
   s.world_ = this;
+  watch(*r, true);
   shapes.push_back(std::move(r));
   return s.rec_;
 }
@@ -242,8 +255,29 @@ void WorldImpl::removeShape(ShapeRec& r) {
   detach(r);
   if (r.shape) r.shape->rec_ = nullptr;
   r.shape = nullptr;
+  watch(r, false);
   r.dead = true;
   anyDead = true;
+}
+
+void WorldImpl::watch(BodyRec& r, bool on) {
+  Watched& w = watched[r.object];
+  if (on)
+    w.bodies.push_back(&r);
+  else if (std::erase(w.bodies, &r) == 0)
+    return;
+  r.object->watchTransform(on);
+  if (w.bodies.empty() && w.shapes.empty()) watched.erase(r.object);
+}
+
+void WorldImpl::watch(ShapeRec& r, bool on) {
+  Watched& w = watched[r.object];
+  if (on)
+    w.shapes.push_back(&r);
+  else if (std::erase(w.shapes, &r) == 0)
+    return;
+  r.object->watchTransform(on);
+  if (w.bodies.empty() && w.shapes.empty()) watched.erase(r.object);
 }
 
 void WorldImpl::markDirty(ShapeRec& r, bool settings) {
@@ -257,6 +291,7 @@ void WorldImpl::purge() {
   if (!anyDead) return;
   anyDead = false;
   std::erase_if(dirty, [](ShapeRec* r) { return r->dead; });
+  std::erase_if(recheck, [](BodyRec* r) { return r->dead; });
   std::erase_if(shapes, [](const std::unique_ptr<ShapeRec>& r) { return r->dead; });
   std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& r) { return r->dead; });
   moversDirty = true;
