@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "audio/orvel_audio_manager.h"
+#include "core/match_services.h"
 #include "match/level_controller.h"
-#include "physics/match_services.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
@@ -36,7 +36,8 @@ void show(pd::GameObject* o) {
 
 // The reset of every match: runs once per load of the game scene.
 void GameManager::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
+  current = this;
   engine().time().setTargetFrameRate(60);
   engine().time().setTimeScale(1);
 
@@ -73,7 +74,8 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (current == this) current = nullptr;
+  SingleInstance::onDestroy();
 }
 
 // Scene start: the set-up of the match, before the first frame.
