@@ -10,6 +10,7 @@
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
@@ -69,7 +70,20 @@ void GameManager::onCreate() {
 
   for (pd::GameObject* f : availableFeedbacks) hide(f);
 
+  handedToPlatform_ = false;
+  ConnectGameoverPanel();
   method("StartGameDelayed", [this] { StartGameDelayed(); });
+  method("DisplayGameoverPanel", [this] { DisplayGameoverPanel(); });
+  method("ClickOnSubmitButton", [this] { ClickOnSubmitButton(); });
+}
+
+// The tally panel reads the ledger and submits through the match.
+void GameManager::ConnectGameoverPanel() {
+  auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  if (!panel) return;
+  panel->finalScore = [this] { return GetFinalScore(); };
+  panel->timeScore = [this] { return GetTimeScore(); };
+  panel->submitAction = [this] { ClickOnSubmitButton(); };
 }
 
 void GameManager::onDestroy() {

@@ -128,6 +128,11 @@ class GameManager : public pd::Component {
   // --- end of match and messages ----------------------------------------------------------
   void CheckForWinCondition();
   void Gameover();
+  /// Shows the tally panel, which submits the score.
+  void DisplayGameoverPanel();
+  /// The tally panel's submit action: back to the platform once the score is confirmed,
+  /// else the platform's results with the final score. The platform is asked once.
+  void ClickOnSubmitButton();
   /// Shows feedback item feedbackID for 3 s; dropped while that item is on screen.
   void DisplayFeedback(int feedbackID);
   pd::Task HideFeedbackCo(int feedbackID);
@@ -140,7 +145,9 @@ class GameManager : public pd::Component {
   static int LevelIndexFor(float v, int count);
 
  private:
+  void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
+  bool handedToPlatform_ = false;
 };
 
 /// "n0": a whole number with digit grouping ("12,345"), the fraction rounded away.
