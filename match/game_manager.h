@@ -125,6 +125,10 @@ class GameManager : public pd::Component {
   void ResetRoundData();
   pd::Task DisplayRoundScoreCo(float _score);
 
+  // --- clock ---------------------------------------------------------------------------------
+  /// Adds seconds to the clock; the low-time alert is not armed again.
+  void GrantExtraTime(float amount) { remainingTime += amount; }
+
   // --- end of match and messages ----------------------------------------------------------
   void CheckForWinCondition();
   void Gameover();
