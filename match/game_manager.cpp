@@ -10,20 +10,9 @@
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
-
-std::string formatN0(double value) {
-  long long n = std::llround(value);
-  bool negative = n < 0;
-  std::string digits = std::to_string(negative ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
-}
 
 namespace {
 void hide(pd::GameObject* o) {
@@ -70,7 +59,20 @@ void GameManager::onCreate() {
 
   for (pd::GameObject* f : availableFeedbacks) hide(f);
 
+  handedToPlatform_ = false;
+  ConnectGameoverPanel();
   method("StartGameDelayed", [this] { StartGameDelayed(); });
+  method("DisplayGameoverPanel", [this] { DisplayGameoverPanel(); });
+  method("ClickOnSubmitButton", [this] { ClickOnSubmitButton(); });
+}
+
+// The tally panel reads the ledger and submits through the match.
+void GameManager::ConnectGameoverPanel() {
+  auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  if (!panel) return;
+  panel->finalScore = [this] { return GetFinalScore(); };
+  panel->timeScore = [this] { return GetTimeScore(); };
+  panel->submitAction = [this] { ClickOnSubmitButton(); };
 }
 
 void GameManager::onDestroy() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/match.h"
+#include "core/number_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/single_instance.h"
 
@@ -89,9 +90,18 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ResetRoundData() override;
   pd::Task DisplayRoundScoreCo(float _score);
 
+  // --- clock ---------------------------------------------------------------------------------
+  /// Adds seconds to the clock; the low-time alert is not armed again.
+  void GrantExtraTime(float amount) { remainingTime += amount; }
+
   // --- end of match and messages ----------------------------------------------------------
   void CheckForWinCondition();
   void Gameover() override;
+  /// Shows the tally panel, which submits the score.
+  void DisplayGameoverPanel();
+  /// The tally panel's submit action: back to the platform once the score is confirmed,
+  /// else the platform's results with the final score. The platform is asked once.
+  void ClickOnSubmitButton();
   void DisplayFeedback(int feedbackID) override;
   pd::Task HideFeedbackCo(int feedbackID);
   pd::Task CloseFeedbackCo(int powerupID);
@@ -102,10 +112,9 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   static int LevelIndexFor(float v, int count);
 
  private:
+  void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
+  bool handedToPlatform_ = false;
 };
-
-/// "n0": a whole number with digit grouping ("12,345"), the fraction rounded away.
-std::string formatN0(double value);
 
 }  // namespace pegdrop
