@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/scene_names.h"
 #include "match/game_manager.h"
@@ -45,6 +46,10 @@ void BotPlayer::playMatch() {
   if (auto* lobby = engine().findComponent<pd::PlatformLobby>()) lobby->press("Play match");
 }
 
+void BotPlayer::onCreate() {
+  if (auto* t = engine().service<pd::Tournament>()) random_.setSeed(t->runSeed() ^ 0xb07b07u);
+}
+
 void BotPlayer::update() {
   const double now = engine().time().realtime();
   if (now < nextActionAt_) return;
@@ -74,9 +79,10 @@ void BotPlayer::update() {
     }
     if (calmSince_ < 0) calmSince_ = now;
     if (now - calmSince_ >= kLinger) {
-      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}",
-                                      formatN0(GameManager::gameScore), GameManager::destroyedMissionPegs,
-                                      GameManager::totalOrangePegsInLevel));
+      // Not in the log: the log is part of the run, and a replay of this match has no bot.
+      std::puts(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
+                            GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel)
+                    .c_str());
       engine().requestQuit();
     }
     return;
@@ -90,8 +96,8 @@ void BotPlayer::update() {
       (peg->pegType == PegTypes::Orange ? targets : others).push_back(p);
   if (targets.empty()) targets = others;
   if (targets.empty()) return;
-  pd::Vec2 to = targets[engine().random().range(0, int(targets.size()))]->position() - kCannonPivot;
-  float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + engine().random().range(-3.f, 3.f);
+  pd::Vec2 to = targets[random_.range(0, int(targets.size()))]->position() - kCannonPivot;
+  float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + random_.range(-3.f, 3.f);
   engine().queueInput(pd::InputEvent::command("aim", {std::to_string(aim)}));
   tap(kFireTap);
 }

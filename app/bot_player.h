@@ -3,6 +3,7 @@
 // a match on the platform's lobby, then aims at an orange peg and fires by tapping, shot after
 // shot. When the match is over and nothing moves any more, it ends the run.
 #include "platform/engine/component.h"
+#include "platform/engine/random.h"
 
 namespace pegdrop {
 
@@ -13,6 +14,7 @@ class BotPlayer : public pd::Component {
   /// Seconds of calm after the end of the match before the run ends.
   static constexpr double kLinger = 4.0;
 
+  void onCreate() override;
   void update() override;
 
  private:
@@ -22,6 +24,8 @@ class BotPlayer : public pd::Component {
   double nextActionAt_ = 0;
   double calmSince_ = -1;
   int matchesStarted_ = 0;
+  // Its own generator: drawing from the game's would make a replay without the bot differ.
+  pd::Random random_;
 };
 
 }  // namespace pegdrop

@@ -17,7 +17,7 @@ class SdlAudioDevice {
  public:
   static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, Log& log) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log.warning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
+      log.deviceWarning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
       return nullptr;
     }
     SDL_AudioSpec want{}, have{};
@@ -30,7 +30,7 @@ class SdlAudioDevice {
     // No changes allowed: SDL converts to whatever the card wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-      log.warning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
+      log.deviceWarning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }

@@ -59,34 +59,8 @@ void Prefs::open(const std::string& path) {
   } else {
     std::stringstream text;
     text << in.rdbuf();
-    try {
-      auto j = nlohmann::json::parse(text.str());
-      if (!j.is_object()) throw std::runtime_error("the top level is not an object");
-      std::map<std::string, Value> loaded;
-      std::map<std::string, std::string> texts;
-      for (auto& [key, v] : j.items()) {
-        if (v.is_number_integer()) {
-          auto n = v.get<int64_t>();
-          if (n < INT32_MIN || n > INT32_MAX)
-            throw std::runtime_error(fmt::format("\"{}\" is out of range", key));
-          loaded[key] = int(n);
-        } else if (v.is_number_float()) {
-          loaded[key] = v.get<float>();
-        } else if (key == kTextsKey && v.is_object()) {
-          for (auto& [tk, tv] : v.items()) {
-            if (!tv.is_string()) throw std::runtime_error(fmt::format("\"{}.{}\" is not a text", key, tk));
-            texts[tk] = tv.get<std::string>();
-          }
-        } else {
-          throw std::runtime_error(fmt::format("\"{}\" is not a number", key));
-        }
-      }
-      values_ = std::move(loaded);
-      texts_ = std::move(texts);
-      return;
-    } catch (const std::exception& e) {
-      problem = e.what();
-    }
+    problem = load(text.str());
+    if (problem.empty()) return;
   }
   in.close();
   std::string aside = moveAside(path);
@@ -97,6 +71,61 @@ void Prefs::open(const std::string& path) {
     log_.warning(
         fmt::format("preferences file {} is unusable ({}); moved it to {} and started with empty settings",
                     path, problem, aside));
+}
+
+std::string Prefs::load(std::string_view text) {
+  try {
+    auto j = nlohmann::json::parse(text);
+    if (!j.is_object()) throw std::runtime_error("the top level is not an object");
+    std::map<std::string, Value> loaded;
+    std::map<std::string, std::string> texts;
+    for (auto& [key, v] : j.items()) {
+      if (v.is_number_integer()) {
+        auto n = v.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX)
+          throw std::runtime_error(fmt::format("\"{}\" is out of range", key));
+        loaded[key] = int(n);
+      } else if (v.is_number_float()) {
+        loaded[key] = v.get<float>();
+      } else if (key == kTextsKey && v.is_object()) {
+        for (auto& [tk, tv] : v.items()) {
+          if (!tv.is_string()) throw std::runtime_error(fmt::format("\"{}.{}\" is not a text", key, tk));
+          texts[tk] = tv.get<std::string>();
+        }
+      } else {
+        throw std::runtime_error(fmt::format("\"{}\" is not a number", key));
+      }
+    }
+    values_ = std::move(loaded);
+    texts_ = std::move(texts);
+    return {};
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+std::string Prefs::openText(std::string_view json) {
+  path_.clear();
+  values_.clear();
+  texts_.clear();
+  dirty_ = false;
+  return load(json);
+}
+
+std::string Prefs::text(int indent) const {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (auto& [k, v] : values_) {
+    if (auto* i = std::get_if<int>(&v))
+      j[k] = *i;
+    else
+      j[k] = double(std::get<float>(v));
+  }
+  if (!texts_.empty()) {
+    nlohmann::ordered_json t = nlohmann::ordered_json::object();
+    for (auto& [k, v] : texts_) t[k] = v;
+    j[kTextsKey] = t;
+  }
+  return j.dump(indent);
 }
 
 int Prefs::getInt(const std::string& key, int fallback) const {
@@ -159,25 +188,13 @@ bool Prefs::flush() {
     dirty_ = false;
     return true;
   }
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v))
-      j[k] = *i;
-    else
-      j[k] = double(std::get<float>(v));
-  }
-  if (!texts_.empty()) {
-    nlohmann::ordered_json t = nlohmann::ordered_json::object();
-    for (auto& [k, v] : texts_) t[k] = v;
-    j[kTextsKey] = t;
-  }
   std::error_code ec;
   fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   std::string tmp = path_ + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << j.dump(2) << '\n';
+    out << text(2) << '\n';
     out.flush();
     if (!out) {
       log_.warning(fmt::format("preferences file {} could not be written: {}", tmp, std::strerror(errno)));

@@ -5,6 +5,7 @@
 // temporary file and a rename, so a crash never leaves a half-written file.
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace pd {
@@ -21,6 +22,11 @@ class Prefs {
   /// aside (to PATH.corrupt, or PATH.corrupt-N) with a warning, and the store starts empty.
   /// An empty path keeps the store in memory only.
   void open(const std::string& path);
+  /// Keeps the store in memory only, starting from this JSON text (what text() gives);
+  /// returns the problem, empty when it loaded (on a problem the store starts empty).
+  std::string openText(std::string_view json);
+  /// Every setting as the file's JSON; indent -1 for one line.
+  std::string text(int indent = -1) const;
   const std::string& path() const { return path_; }
 
   int getInt(const std::string& key, int fallback = 0) const;
@@ -45,6 +51,7 @@ class Prefs {
 
  private:
   void set(const std::string& key, Value v);
+  std::string load(std::string_view text);
   Log& log_;
   Trace& trace_;
   std::string path_;

@@ -22,7 +22,7 @@ std::string defaultDataDir() {
 
 std::string dataDirFor(const Options& o) {
   if (!o.dataDir.empty()) return o.dataDir;
-  return o.headless ? std::string() : defaultDataDir();
+  return o.headless || o.replaying ? std::string() : defaultDataDir();
 }
 
 }  // namespace pd

@@ -28,6 +28,9 @@ int runHeadless(Engine& engine, const Options& options, std::optional<Script> sc
 /// Runs frames in a window until it is closed. Provided by the presentation layer.
 int runWindowed(Engine& engine, const Options& options);
 
+/// Plays a recording in the window at its own pace, with pause, single frames and speed-up.
+int runReplayWindow(Engine& engine, const Options& options, Script recording);
+
 /// Adds the engine's subsystems (physics, drawing, audio, outside services) for these options.
 void installSubsystems(Engine& engine, const Options& options);
 
