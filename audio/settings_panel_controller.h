@@ -1,13 +1,52 @@
 #pragma once
-// The settings panel's vibration switch, which every pulse of the game consults.
+// The settings panel, the same in the menu and in a match: music and sound volume, the
+// vibration switch, and the match score when there is one. Filled from the store each time
+// the panel is shown; every control writes the store at once.
+#include <vector>
+
 #include "platform/engine/component.h"
+
+namespace pd {
+class Slider;
+class Button;
+class Text;
+class Image;
+}  // namespace pd
 
 namespace pegdrop {
 
 class SettingsPanelController : public pd::Component {
  public:
-  /// 1: vibration on, 0: off. On when the application starts; shared by every scene.
+  static inline SettingsPanelController* instance = nullptr;
+  /// 1: vibration on, 0: off. On when the application starts; shared by every scene, and
+  /// read again from the store only when a settings panel is shown.
   static inline int isHapticFeedbackEnabled = 1;
+
+  // --- supplied by the scene -----------------------------------------------------------------
+  pd::Slider* musicSlider = nullptr;
+  pd::Slider* soundSlider = nullptr;
+  pd::Button* hapticFeedbackButton = nullptr;
+  /// The match score; absent on the menu's panel.
+  pd::Text* currentScoreUI = nullptr;
+  /// The vibration button's icons by switch value: 0 off, 1 on.
+  std::vector<pd::Image*> availableHapticToggleIcons;
+
+  void onCreate() override;
+  void onEnable() override { UpdateSettingsPanel(); }
+  void onDestroy() override;
+
+  /// Loads the stored settings into the controls and the vibration switch.
+  void UpdateSettingsPanel();
+  /// Stores the music slider's value and applies it to the playing music at once.
+  void SetMusicSliderValue();
+  /// Stores the sound slider's value; effects read it when they start.
+  void SetSoundSliderValue();
+  void PlayClickSfx();
+  /// Switches vibration; switching it on confirms with one heavy pulse.
+  void ClickOnHapticButton();
+
+ private:
+  void ShowHapticIcon();
 };
 
 }  // namespace pegdrop

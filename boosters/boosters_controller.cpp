@@ -1,22 +1,129 @@
 #include "boosters/boosters_controller.h"
 
+#include <fmt/format.h>
+
+#include <numeric>
+
 #include "audio/sfx_player.h"
+#include "boosters/booster_button_controller.h"
+#include "physics/match_services.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/canvas.h"
 
 namespace pegdrop {
 
+namespace {
+constexpr int kReleaseSound = 17;
+constexpr float kUnlockFeedbackSeconds = 1.5f;
+
+// Development keys of the main row, by booster number.
+constexpr const char* kBoosterKeys[] = {"1", "2", "3", "4", "5"};
+constexpr const char* kReleaseKey = "B";
+}  // namespace
+
+const char* BoostersController::NameOf(BoosterTypes t) {
+  switch (t) {
+    case BoosterTypes::Multiball:
+      return "Multiball";
+    case BoosterTypes::BiggerBucket:
+      return "BiggerBucket";
+    case BoosterTypes::Blast:
+      return "Blast";
+    case BoosterTypes::Score2X:
+      return "Score2X";
+    case BoosterTypes::ExtraTime:
+      return "ExtraTime";
+  }
+  return "Unknown";
+}
+
+std::string BoostersController::TemplateNameOf(BoosterTypes t) {
+  return std::string(NameOf(t)) + "Booster";
+}
+
 void BoostersController::onCreate() {
   instance = this;
+  consumableBoosters.clear();
+  countdownProgress = 0;
+  if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
   boosterbarFullFillCounter = 0;
+  if (blastGfx) blastGfx->setActive(false);
+  method("DeactivateBoosterUnlockFeedback", [this] { DeactivateBoosterUnlockFeedback(); });
+}
+
+void BoostersController::onStart() {
+  if (isBoosterSystemEnabled) PrepareStartingBoosters();
 }
 
 void BoostersController::onDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void BoostersController::update() {
+  const pd::Input& in = engine().input();
+  if (!in.editor()) return;
+  for (int i = 0; i < int(std::size(kBoosterKeys)); ++i)
+    if (in.keyWentDown(kBoosterKeys[i])) ActivateBoosterIngame(BoosterTypes(i));
+  if (in.keyWentDown(kReleaseKey)) ReleaseNewBooster();
+}
+
+void BoostersController::PrepareStartingBoosters() {
+  std::vector<int> pool(availableBoosters.size());
+  std::iota(pool.begin(), pool.end(), 0);
+  for (int k = 0; k < kSlots; ++k) {
+    if (pool.empty() || k >= int(boosterHolders.size()) || !boosterHolders[k]) {
+      engine().log().error(fmt::format("Booster bar: no template or slot left for slot {}", k));
+      return;
+    }
+    const float r = PlatformRandomValue(engine());
+    // A value of 1 would point past the pool; the platform never gives one, but stay inside.
+    const int i = std::min(int(r * float(pool.size())), int(pool.size()) - 1);
+    const int d = pool[i];
+    pool.erase(pool.begin() + i);
+
+    pd::GameObject& button = engine().instantiate(availableBoosters[d], {}, 0, boosterHolders[k]);
+    consumableBoosters.push_back(&button);
+    button.setLocalPosition({0, 0});
+    if (auto* rect = button.get<pd::RectTransform>())
+      rect->anchorAt({0.5f, 0.5f}, {kButtonSize, kButtonSize});
+    button.setLocalScale({1, 1});
+    if (auto* b = button.get<BoosterButtonController>()) b->MakeActivated(false);
+  }
+}
+
 void BoostersController::ReleaseNewBooster() {
-  SfxPlayer::PlayIfPresent(17, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(kReleaseSound, 1.f, 1.f);
   ++boosterbarFullFillCounter;
-  // The bar's buttons, and so what a release shows, come with the booster bar itself.
+  ActivateNextBooster(boosterbarFullFillCounter);
+}
+
+void BoostersController::ActivateNextBooster(int cnt) {
+  if (cnt < 1 || int(consumableBoosters.size()) < cnt) {
+    engine().log().info("Can't pop more boosters!");
+    return;
+  }
+  if (auto* b = ButtonAt(cnt - 1)) b->MakeActivated(true);
+  // The bar itself says nothing of a release; a short word over it makes it noticed.
+  if (boosterUnlockFeedback) {
+    boosterUnlockFeedback->setActive(true);
+    pd::playState(boosterUnlockFeedback, "PopIn");
+    cancelInvoke("DeactivateBoosterUnlockFeedback");
+    invoke("DeactivateBoosterUnlockFeedback", kUnlockFeedbackSeconds);
+  }
+}
+
+BoosterButtonController* BoostersController::ButtonAt(int slot) const {
+  if (slot < 0 || slot >= int(consumableBoosters.size()) || !consumableBoosters[slot]) return nullptr;
+  return consumableBoosters[slot]->get<BoosterButtonController>();
+}
+
+void BoostersController::MakeAllBoostersInteractable(bool state) {
+  for (int i = 0; i < int(consumableBoosters.size()); ++i)
+    if (auto* b = ButtonAt(i)) b->MakeInteractable(state);
+}
+
+void BoostersController::DeactivateBoosterUnlockFeedback() {
+  if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
 }
 
 }  // namespace pegdrop

@@ -110,6 +110,10 @@ class GameManager : public pd::Component {
   int GetRemainingMissionPegs() const { return totalOrangePegsInLevel - destroyedMissionPegs; }
   void UpdateBallsCount();
 
+  // --- clock -----------------------------------------------------------------------------------
+  /// Adds amount seconds to the match clock, without limit.
+  void GrantExtraTime(float amount) { remainingTime += amount; }
+
   // --- shot resolution (game_manager_shots.cpp) ---------------------------------------------
   /// Adds amount to the stock of balls and shows it.
   void UpdateRemainingBalls(int amount);
