@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "audio/sfx_player.h"
@@ -67,21 +68,29 @@ void BoostersController::update() {
   if (in.keyWentDown(kReleaseKey)) ReleaseNewBooster();
 }
 
-void BoostersController::PrepareStartingBoosters() {
-  std::vector<int> pool(availableBoosters.size());
+std::vector<int> BoostersController::DealFrom(int n, int slots, const std::function<float()>& next) {
+  std::vector<int> pool(std::max(n, 0));
   std::iota(pool.begin(), pool.end(), 0);
-  for (int k = 0; k < kSlots; ++k) {
-    if (pool.empty() || k >= int(boosterHolders.size()) || !boosterHolders[k]) {
-      engine().log().error(fmt::format("Booster bar: no template or slot left for slot {}", k));
-      return;
-    }
-    const float r = PlatformRandomValue(engine());
+  std::vector<int> dealt;
+  for (int k = 0; k < slots && !pool.empty(); ++k) {
     // A value of 1 would point past the pool; the platform never gives one, but stay inside.
-    const int i = std::min(int(r * float(pool.size())), int(pool.size()) - 1);
-    const int d = pool[i];
+    const int i = std::clamp(int(next() * float(pool.size())), 0, int(pool.size()) - 1);
+    dealt.push_back(pool[i]);
     pool.erase(pool.begin() + i);
+  }
+  return dealt;
+}
 
-    pd::GameObject& button = engine().instantiate(availableBoosters[d], {}, 0, boosterHolders[k]);
+void BoostersController::PrepareStartingBoosters() {
+  const int slots = std::min(kSlots, int(boosterHolders.size()));
+  if (int(availableBoosters.size()) < kSlots || slots < kSlots)
+    engine().log().error(fmt::format("Booster bar: {} templates and {} slots for a deal of {}",
+                                     availableBoosters.size(), boosterHolders.size(), kSlots));
+  const std::vector<int> deal =
+      DealFrom(int(availableBoosters.size()), slots, [this] { return PlatformRandomValue(engine()); });
+  for (size_t k = 0; k < deal.size(); ++k) {
+    if (!boosterHolders[k]) continue;
+    pd::GameObject& button = engine().instantiate(availableBoosters[deal[k]], {}, 0, boosterHolders[k]);
     consumableBoosters.push_back(&button);
     button.setLocalPosition({0, 0});
     if (auto* rect = button.get<pd::RectTransform>())

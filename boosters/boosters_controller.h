@@ -2,6 +2,7 @@
 // The booster bar of a match: deals three different boosters with the platform's random
 // values when the scene starts, releases them left to right as bonus pegs are hit, and applies
 // a booster when its button is pressed (the effects are in booster_effects.cpp).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class BoostersController : public pd::Component {
   pd::Task RunScoreMultiplierCountdownCo();
   float scoreMultiplierProgress() const { return countdownProgress; }
 
+  /// The deal: slots different indices of n templates, each drawn from the templates still in
+  /// the pool with one value of next() in [0, 1).
+  static std::vector<int> DealFrom(int n, int slots, const std::function<float()>& next);
   static const char* NameOf(BoosterTypes t);
   /// The name of a booster's button template, which the deal's spawn lines show.
   static std::string TemplateNameOf(BoosterTypes t);

@@ -130,7 +130,7 @@ class BasketGrowth : public pd::Component {
  public:
   static constexpr float kSeconds = 0.45f;
   pd::GameObject* look = nullptr;
-  void onCreate() override { scale = gameObject().localScale().x; }
+  void onStart() override { scale = gameObject().localScale().x; }
   void lateUpdate() override {
     if (!look) return;
     const float now = gameObject().localScale().x;

@@ -147,7 +147,7 @@ class BoosterSlotLook : public pd::Component {
  public:
   pd::Image* frame = nullptr;
   pd::Image* glow = nullptr;
-  pd::GameObject* hint = nullptr;
+  pd::Image* hint = nullptr;
 
   void lateUpdate() override {
     BoosterButtonController* b = button();
@@ -156,13 +156,11 @@ class BoosterSlotLook : public pd::Component {
     if (released && !wasReleased && b->boosterIconUI)
       pd::playState(&b->boosterIconUI->gameObject(), kReadyState);
     wasReleased = released;
-    if (hint) hint->setActive(!released);
+    // Shown and hidden by colour: looks only, nothing for the trace.
+    if (hint) hint->color.a = released ? 0.f : 0.55f;
     const float beat = 0.5f + 0.5f * std::sin(float(engine().time().realtime()) * 6.f);
     if (frame) frame->borderColor = kit::kGold.withAlpha(ready ? 0.7f + 0.3f * beat : 0.35f);
-    if (glow) {
-      glow->gameObject().setActive(ready);
-      glow->color = kit::kGold.withAlpha(0.18f + 0.22f * beat);
-    }
+    if (glow) glow->color = kit::kGold.withAlpha(ready ? 0.18f + 0.22f * beat : 0.f);
   }
 
  private:
@@ -222,18 +220,14 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
                                         {kSize, kSize}, {(float(i) - 1) * pitch, 0});
     slot.setLocalScale({k, k});
     auto& look = slot.add<BoosterSlotLook>();
-    pd::Image& glow =
-        shape(slot, "readyGlow", kRounded, kit::kGold.withAlpha(0.3f), {kSize + 28, kSize + 28});
-    glow.gameObject().setActive(false);
-    look.glow = &glow;
+    look.glow = &shape(slot, "readyGlow", kRounded, kit::kGold.withAlpha(0), {kSize + 28, kSize + 28});
     pd::Image& frame = shape(slot, "socket", {pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.3f},
                              kSlotBack, {kSize, kSize});
     frame.borderWidth = 5;
     frame.borderColor = kit::kGold.withAlpha(0.35f);
     look.frame = &frame;
     look.hint = &shape(slot, "waitingRing", {pd::SpriteShape::Ring, pd::Finish::Flat, 0.22f},
-                       kBonusGreen.withAlpha(0.55f), {54, 54})
-                     .gameObject();
+                       kBonusGreen.withAlpha(0.55f), {54, 54});
     boosters.boosterHolders.push_back(&slot);
   }
 
@@ -263,6 +257,7 @@ void buildBoosterEffects(pd::Engine& e, BoostersController& boosters, GameManage
   s.scale.keys = {{0, 0.25f}, {0.22f, 1, pd::Ease::OutCubic}};
   s.alpha.keys = {{0, 1}, {0.3f, 1}, {0.7f, 0, pd::Ease::InQuad}};
   flash.addState(s);
+  blast.setActive(false);
   boosters.blastGfx = &blast;
 
   // Double score shows on the score itself: a hot frame and outline, a badge, the time left.
