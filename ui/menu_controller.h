@@ -1,5 +1,7 @@
 #pragma once
-// The main menu: the play button launches the tournament platform.
+// The main menu: the play button launches the tournament platform after a short launch
+// sequence; the settings and help buttons open their panels; the community button opens the
+// community invitation link in the player's browser.
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -9,7 +11,9 @@ class MenuController : public pd::Component {
  public:
   static inline MenuController* instance = nullptr;
   static constexpr float kLaunchDelay = 1.5f;
+  static constexpr float kPanelCloseDelay = 0.5f;
 
+  // --- supplied by the scene -----------------------------------------------------------------
   pd::GameObject* menuButtonsGroup = nullptr;
   pd::GameObject* settingsPanel = nullptr;
   pd::GameObject* helpPanel = nullptr;
@@ -22,6 +26,13 @@ class MenuController : public pd::Component {
 
   void ClickOnPlayButton();
   void LoadGameScene();
+  void DisplaySettingsPanel();
+  void CloseSettingsPanel();
+  void HideSettingsPanel();
+  void DisplayHelpPanel();
+  void CloseHelpPanel();
+  void HideHelpPanel();
+  void ClickOnCommunityButton();
 };
 
 }  // namespace pegdrop
