@@ -24,7 +24,7 @@ void display(pd::GameObject* panel) {
 }  // namespace
 
 void MenuController::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   engine().time().setTargetFrameRate(60);
   setShown(menuButtonsGroup, true);
   setShown(settingsPanel, false);
@@ -44,10 +44,6 @@ void MenuController::onCreate() {
 void MenuController::onStart() {
   // The music comes back to the player's volume after the lowering at the end of a match.
   if (OrvelAudioManager::instance) OrvelAudioManager::instance->ResetMusicVolume();
-}
-
-void MenuController::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void MenuController::ClickOnPlayButton() {

@@ -2,14 +2,13 @@
 // The main menu: the play button launches the tournament platform after a short launch
 // sequence; the settings and help buttons open their panels; the community button opens the
 // community invitation link in the player's browser.
-#include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/single_instance.h"
 
 namespace pegdrop {
 
-class MenuController : public pd::Component {
+class MenuController : public pd::SingleInstance<MenuController> {
  public:
-  static inline MenuController* instance = nullptr;
   static constexpr float kLaunchDelay = 1.5f;
   static constexpr float kPanelCloseDelay = 0.5f;
 
@@ -22,7 +21,6 @@ class MenuController : public pd::Component {
 
   void onCreate() override;
   void onStart() override;
-  void onDestroy() override;
 
   void ClickOnPlayButton();
   void LoadGameScene();
