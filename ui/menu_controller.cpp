@@ -2,6 +2,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/links/links.h"
@@ -53,7 +54,7 @@ void MenuController::ClickOnPlayButton() {
       if (!b->interactable) return;
       b->interactable = false;
     }
-  SfxPlayer::PlayIfPresent(47, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kPlayButton, 1, 1);
   display(loadingGroup);
   pd::playState(menuButtonsGroup, "PopOut");
   invoke("LoadGameScene", kLaunchDelay);
@@ -68,12 +69,12 @@ void MenuController::LoadGameScene() {
 }
 
 void MenuController::DisplaySettingsPanel() {
-  SfxPlayer::PlayIfPresent(1, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
   display(settingsPanel);
 }
 
 void MenuController::CloseSettingsPanel() {
-  SfxPlayer::PlayIfPresent(4, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   pd::playState(settingsPanel, "PopOut");
   invoke("HideSettingsPanel", kPanelCloseDelay);
 }
@@ -83,12 +84,12 @@ void MenuController::HideSettingsPanel() {
 }
 
 void MenuController::DisplayHelpPanel() {
-  SfxPlayer::PlayIfPresent(1, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
   display(helpPanel);
 }
 
 void MenuController::CloseHelpPanel() {
-  SfxPlayer::PlayIfPresent(4, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   pd::playState(helpPanel, "PopOut");
   invoke("HideHelpPanel", kPanelCloseDelay);
 }
@@ -98,7 +99,7 @@ void MenuController::HideHelpPanel() {
 }
 
 void MenuController::ClickOnCommunityButton() {
-  SfxPlayer::PlayIfPresent(1, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
   if (auto* links = engine().service<pd::Links>())
     links->openCommunity();
   else

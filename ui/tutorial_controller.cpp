@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
@@ -58,7 +59,7 @@ void TutorialController::HandleLeftRightButtonStates() {
 }
 
 void TutorialController::RightLeftNavigation(bool isRight) {
-  SfxPlayer::PlayIfPresent(1, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
   if (isRight && currentImageIndex < slideCount() - 1) {
     ShowOnly(++currentImageIndex);
   } else if (!isRight && currentImageIndex > 0) {
@@ -102,7 +103,7 @@ void TutorialController::ClickOnCloseTutorialButton() {
 }
 
 void TutorialController::ClosePanel() {
-  SfxPlayer::PlayIfPresent(4, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   if (panelAnimation_) panelAnimation_->play("PopOut");
   invoke("ClosePanelDelayed", kCloseDelay);
 }

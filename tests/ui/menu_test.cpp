@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "audio/orvel_audio_manager.h"
+#include "core/sound_numbers.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 #include "ui/menu_controller.h"
 #include "ui/menu_run.h"
 
 namespace {
+
+namespace sfx = pegdrop::sfx;
 
 using K = pd::InputEvent::Kind;
 using pegdrop::MenuController;
@@ -49,11 +52,11 @@ TEST(Menu, PanelsOpenWithSoundOneAndAreHiddenHalfASecondAfterTheirCloseWithSound
     EXPECT_FALSE(run.shown(c.panel));
     ASSERT_TRUE(run.press(c.display));
     EXPECT_TRUE(run.shown(c.panel));
-    EXPECT_EQ(run.sounds(1), 1) << c.panel;
+    EXPECT_EQ(run.sounds(sfx::kClick), 1) << c.panel;
     EXPECT_EQ(run.count("anim", fmt::format(R"("object":"{}","state":"PopIn")", c.panel)), 1);
     run.seconds(0.4);
     ASSERT_TRUE(run.press(c.close));
-    EXPECT_EQ(run.sounds(4), 1) << c.panel;
+    EXPECT_EQ(run.sounds(sfx::kClose), 1) << c.panel;
     EXPECT_EQ(run.count("anim", fmt::format(R"("object":"{}","state":"PopOut")", c.panel)), 1);
     run.seconds(0.4);
     EXPECT_TRUE(run.shown(c.panel)) << "still closing";
@@ -85,7 +88,7 @@ TEST(Menu, ReturningFromThePlatformBringsBackAWorkingPlayButtonAndTheStoredMusic
   EXPECT_FALSE(run.shown("loadingGroup"));
   ASSERT_TRUE(run.press("ClickOnPlayButton"));
   run.seconds(1.6);
-  EXPECT_EQ(run.sounds(47), 2);
+  EXPECT_EQ(run.sounds(sfx::kPlayButton), 2);
   EXPECT_EQ(run.count("platform", "\"op\":\"launch\""), 2);
 }
 
@@ -94,7 +97,7 @@ TEST(Menu, TheCommunityButtonOpensTheConfiguredLinkAndLeavesTheMenuAsItWas) {
   run.options.communityUrl = "https://example.org/players?from=menu";
   ASSERT_TRUE(run.open());
   ASSERT_TRUE(run.press("ClickOnCommunityButton"));
-  EXPECT_EQ(run.sounds(1), 1);
+  EXPECT_EQ(run.sounds(sfx::kClick), 1);
   EXPECT_EQ(run.count("link", R"("url":"https://example.org/players?from=menu","opened":true)"), 1);
   run.seconds(1);
   EXPECT_EQ(run.engine.sceneName(), "Menu");

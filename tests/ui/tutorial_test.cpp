@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sound_numbers.h"
 #include "platform/ui/widgets.h"
 #include "scenes/help_panel.h"
 #include "scenes/ui_kit.h"
@@ -9,6 +10,8 @@
 #include "ui/menu_run.h"
 
 namespace {
+
+namespace sfx = pegdrop::sfx;
 
 using pegdrop::MenuController;
 using pegdrop::TutorialController;
@@ -46,7 +49,7 @@ struct Tutorial : ::testing::Test {
 
 TEST_F(Tutorial, OpensAtTheFirstSlideAndPagesByTheButtonsUpToTheLast) {
   openHelp();
-  EXPECT_EQ(run.sounds(1), 1) << "the opening press plays its sound; its release is no swipe";
+  EXPECT_EQ(run.sounds(sfx::kClick), 1) << "the opening press plays its sound; its release is no swipe";
   EXPECT_EQ(page(), "1 / 6");
   EXPECT_EQ(shownSlide(), 0);
   EXPECT_FALSE(reacts(tutorial->previousButton));
@@ -56,7 +59,7 @@ TEST_F(Tutorial, OpensAtTheFirstSlideAndPagesByTheButtonsUpToTheLast) {
   EXPECT_EQ(shownSlide(), 5);
   EXPECT_TRUE(reacts(tutorial->previousButton));
   EXPECT_FALSE(reacts(tutorial->nextButton));
-  EXPECT_EQ(run.sounds(1), 6);
+  EXPECT_EQ(run.sounds(sfx::kClick), 6);
 }
 
 TEST_F(Tutorial, ASwipePastEitherEndOnlySounds) {
@@ -65,11 +68,11 @@ TEST_F(Tutorial, ASwipePastEitherEndOnlySounds) {
   EXPECT_EQ(page(), "1 / 6");
   EXPECT_EQ(shownSlide(), 0);
   next(5);
-  const int before = run.sounds(1);
+  const int before = run.sounds(sfx::kClick);
   run.swipe(400, 200);  // towards the next slide, on the last
   EXPECT_EQ(page(), "6 / 6");
   EXPECT_EQ(shownSlide(), 5);
-  EXPECT_EQ(run.sounds(1), before + 1);
+  EXPECT_EQ(run.sounds(sfx::kClick), before + 1);
   EXPECT_FALSE(reacts(tutorial->nextButton));
 }
 
@@ -88,10 +91,10 @@ TEST_F(Tutorial, ASwipeOfAHundredPixelsPagesAndNinetyNineDoesNot) {
   next();
   for (const Case& c : cases) {
     ASSERT_EQ(page(), "2 / 6");
-    const int before = run.sounds(1);
+    const int before = run.sounds(sfx::kClick);
     run.swipe(c.from, c.to);
     EXPECT_EQ(page(), c.page) << c.from << " -> " << c.to;
-    EXPECT_EQ(run.sounds(1), before + c.sounds) << c.from << " -> " << c.to;
+    EXPECT_EQ(run.sounds(sfx::kClick), before + c.sounds) << c.from << " -> " << c.to;
     if (page() == "3 / 6") ASSERT_TRUE(run.press("RightLeftNavigation(false)"));
     if (page() == "1 / 6") next();
   }
@@ -103,12 +106,12 @@ TEST_F(Tutorial, OneSlideHidesBothButtonsAndSwipesOnlySound) {
   EXPECT_EQ(page(), "1 / 1");
   EXPECT_FALSE(tutorial->nextButton->activeSelf());
   EXPECT_FALSE(tutorial->previousButton->activeSelf());
-  const int before = run.sounds(1);
+  const int before = run.sounds(sfx::kClick);
   run.swipe(400, 200);
   run.swipe(200, 400);
   EXPECT_EQ(page(), "1 / 1");
   EXPECT_EQ(shownSlide(), 0);
-  EXPECT_EQ(run.sounds(1), before + 2);
+  EXPECT_EQ(run.sounds(sfx::kClick), before + 2);
 }
 
 TEST_F(Tutorial, PagingWorksWithoutAPageIndicator) {
@@ -141,9 +144,9 @@ TEST_F(Tutorial, ThePanelClosesItselfWhenNoCloseHandlerIsGiven) {
   pd::GameObject& panel = pegdrop::buildHelpPanel(canvas);
   panel.setActive(true);
   run.frames(2);
-  const int before = run.sounds(4);
+  const int before = run.sounds(sfx::kClose);
   ASSERT_TRUE(run.press("ClickOnCloseTutorialButton"));
-  EXPECT_EQ(run.sounds(4), before + 1);
+  EXPECT_EQ(run.sounds(sfx::kClose), before + 1);
   EXPECT_EQ(run.count("anim", "\"state\":\"PopOut\""), 1);
   run.seconds(0.4);
   EXPECT_TRUE(panel.activeSelf()) << "it stays through its closing animation";
