@@ -10,8 +10,8 @@ namespace pegdrop {
 using namespace prefkeys;
 
 void OrvelAudioManager::onCreate() {
+  SingleInstance::onCreate();
   engine().makePersistent(gameObject());
-  instance = this;
   pd::Prefs& prefs = engine().prefs();
   if (!prefs.hasKey(kInited)) {
     engine().log().info("Game is Inited!");
@@ -25,10 +25,6 @@ void OrvelAudioManager::onCreate() {
 
 void OrvelAudioManager::onStart() {
   PlayMusic(0);
-}
-
-void OrvelAudioManager::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void OrvelAudioManager::PlayMusic(int clipID) {

@@ -7,16 +7,13 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/pref_keys.h"
 #include "audio/sfx_player.h"
-#include "match/game_manager.h"
+#include "core/match_state.h"
+#include "core/sound_numbers.h"
 #include "platform/engine/engine.h"
 #include "platform/haptics/haptics.h"
 #include "platform/ui/widgets.h"
 
 namespace pegdrop {
-
-namespace {
-constexpr int kClickSound = 1;
-}
 
 void SettingsPanelController::onCreate() {
   instance = this;
@@ -40,7 +37,7 @@ void SettingsPanelController::UpdateSettingsPanel() {
   isHapticFeedbackEnabled = prefs.getInt(prefkeys::kHapticEnabled, 1);
   ShowHapticIcon();
   engine().log().info(fmt::format("Haptic status: {}", isHapticFeedbackEnabled));
-  if (currentScoreUI) currentScoreUI->setText(std::to_string((long long)GameManager::gameScore));
+  if (currentScoreUI) currentScoreUI->setText(std::to_string((long long)MatchState::gameScore));
 }
 
 void SettingsPanelController::SetMusicSliderValue() {
@@ -59,11 +56,11 @@ void SettingsPanelController::SetSoundSliderValue() {
 }
 
 void SettingsPanelController::PlayClickSfx() {
-  SfxPlayer::PlayIfPresent(kClickSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
 }
 
 void SettingsPanelController::ClickOnHapticButton() {
-  SfxPlayer::PlayIfPresent(kClickSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   engine().log().info(fmt::format("Haptic Button Clicked - Current State: {}", isHapticFeedbackEnabled));
   if (isHapticFeedbackEnabled != 0) {
     isHapticFeedbackEnabled = 0;

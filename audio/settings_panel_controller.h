@@ -1,9 +1,11 @@
 #pragma once
 // The settings panel, the same in the menu and in a match: music and sound volume, the
-// vibration switch, and the match score when there is one. Filled from the store each time
-// the panel is shown; every control writes the store at once.
+// vibration switch (PlayerSettings, which every pulse consults), and the match score when there
+// is one. Filled from the store each time the panel is shown; every control writes the store at
+// once.
 #include <vector>
 
+#include "core/player_settings.h"
 #include "platform/engine/component.h"
 
 namespace pd {
@@ -15,12 +17,9 @@ class Image;
 
 namespace pegdrop {
 
-class SettingsPanelController : public pd::Component {
+class SettingsPanelController : public pd::Component, public PlayerSettings {
  public:
   static inline SettingsPanelController* instance = nullptr;
-  /// 1: vibration on, 0: off. On when the application starts; shared by every scene, and
-  /// read again from the store only when a settings panel is shown.
-  static inline int isHapticFeedbackEnabled = 1;
 
   // --- supplied by the scene -----------------------------------------------------------------
   pd::Slider* musicSlider = nullptr;

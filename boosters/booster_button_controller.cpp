@@ -1,7 +1,7 @@
 #include "boosters/booster_button_controller.h"
 
 #include "boosters/boosters_controller.h"
-#include "match/game_manager.h"
+#include "core/match_state.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
@@ -32,7 +32,7 @@ void BoosterButtonController::MakeActivated(bool state) {
 }
 
 void BoosterButtonController::UseThisBooster() {
-  if (!GameManager::isGameStarted || GameManager::isGameFinished || isConsumed) return;
+  if (!MatchState::isGameStarted || MatchState::isGameFinished || isConsumed) return;
   BoostersController* bar = BoostersController::instance;
   if (bar && bar->ActivateBoosterIngame(boosterID)) ConsumeBooster();
 }

@@ -2,7 +2,7 @@
 // One booster button of the bar. It goes through three states in a match and never back:
 // dealt (invisible, deaf to touches), released (visible, pressable), used (greyed out with a
 // used mark, no longer reacting).
-#include "boosters/booster_types.h"
+#include "core/booster_types.h"
 #include "platform/engine/component.h"
 
 namespace pd {

@@ -3,10 +3,11 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/boosters_controller.h"
-#include "match/game_manager.h"
+#include "core/match.h"
+#include "core/match_services.h"
+#include "core/sound_numbers.h"
 #include "physics/basket.h"
 #include "physics/cannon_controller.h"
-#include "physics/match_services.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
@@ -14,12 +15,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kMultiballSound = 25;
-constexpr int kBiggerBasketSound = 46;
-constexpr int kBlastSound = 9;
-constexpr int kScore2XSound = 48;
-constexpr int kExtraTimeSound = 18;
-
 constexpr int kExtraTimeFeedback = 1;
 constexpr int kScore2XFeedback = 2;
 constexpr int kMultiballFeedback = 4;
@@ -28,7 +23,7 @@ constexpr int kBiggerBasketFeedback = 5;
 constexpr int kMultiballCount = 3;
 
 void Feedback(int item) {
-  if (GameManager::instance) GameManager::instance->DisplayFeedback(item);
+  if (Match::current) Match::current->DisplayFeedback(item);
 }
 
 bool InPlay(const pd::GameObject* ball) {
@@ -69,8 +64,7 @@ pd::GameObject* BoostersController::BallToCentreOn() const {
 
 bool BoostersController::RefuseWithoutBall() {
   engine().log().info("There's no ball available in the scene!");
-  if (GameManager::instance)
-    GameManager::instance->DisplayDynamicFeedback("Only usable after the ball is shot");
+  if (Match::current) Match::current->DisplayDynamicFeedback("Only usable after the ball is shot");
   return false;
 }
 
@@ -79,7 +73,7 @@ bool BoostersController::Multiball() {
   pd::GameObject* from = CannonController::ballsInScene > 0 ? BallToCentreOn() : nullptr;
   if (!cannon || !from) return RefuseWithoutBall();
   Feedback(kMultiballFeedback);
-  SfxPlayer::PlayIfPresent(kMultiballSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kMultiball, 1.f, 1.f);
   Pulse(engine(), pd::ImpactStrength::Medium);
   // The extra balls start at the current ball; a ball still in play stands in for one gone.
   cannon->currentBall = from;
@@ -88,7 +82,7 @@ bool BoostersController::Multiball() {
 }
 
 void BoostersController::BiggerBasket() {
-  SfxPlayer::PlayIfPresent(kBiggerBasketSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kBiggerBasket, 1.f, 1.f);
   Feedback(kBiggerBasketFeedback);
   // The sequence belongs to the basket, so it ends with the basket and not with the bar.
   if (Basket* basket = Basket::instance) basket->startRoutine(basket->RunBasketTimerCo());
@@ -98,7 +92,7 @@ void BoostersController::BiggerBasket() {
 bool BoostersController::Blast() {
   pd::GameObject* centre = CannonController::ballsInScene > 0 ? BallToCentreOn() : nullptr;
   if (!centre) return RefuseWithoutBall();
-  SfxPlayer::PlayIfPresent(kBlastSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kBlast, 1.f, 1.f);
   const pd::Vec2 at = centre->position();
   if (blastGfx) {
     blastGfx->setActive(true);
@@ -120,8 +114,8 @@ bool BoostersController::Blast() {
 
 void BoostersController::EnableScoreMultiplier() {
   Feedback(kScore2XFeedback);
-  SfxPlayer::PlayIfPresent(kScore2XSound, 1.f, 1.f);
-  if (GameManager::instance) GameManager::instance->SetScoreMultiplier(activeScoreMultiplier);
+  SfxPlayer::PlayIfPresent(sfx::kDoubleScore, 1.f, 1.f);
+  if (Match::current) Match::current->SetScoreMultiplier(activeScoreMultiplier);
   startRoutine(RunScoreMultiplierCountdownCo());
   Pulse(engine(), pd::ImpactStrength::Medium);
 }
@@ -135,14 +129,14 @@ pd::Task BoostersController::RunScoreMultiplierCountdownCo() {
     if (scoreMultiplierBarUI) scoreMultiplierBarUI->fillAmount = 1 - countdownProgress;
     co_await pd::nextFrame();
   } while (countdownProgress < 1);
-  if (GameManager::instance) GameManager::instance->ResetScoreMultiplier();
+  if (Match::current) Match::current->ResetScoreMultiplier();
   if (scoreMultiplierGroup) scoreMultiplierGroup->setActive(false);
 }
 
 void BoostersController::AddExtraBonusTime() {
-  SfxPlayer::PlayIfPresent(kExtraTimeSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kExtraTime, 1.f, 1.f);
   Feedback(kExtraTimeFeedback);
-  if (GameManager::instance) GameManager::instance->GrantExtraTime(extraTimeBonus);
+  if (Match::current) Match::current->GrantExtraTime(extraTimeBonus);
   Pulse(engine(), pd::ImpactStrength::Medium);
 }
 

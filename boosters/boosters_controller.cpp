@@ -7,14 +7,14 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/booster_button_controller.h"
-#include "physics/match_services.h"
+#include "core/match_services.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
 
 namespace pegdrop {
 
 namespace {
-constexpr int kReleaseSound = 17;
 constexpr float kUnlockFeedbackSeconds = 1.5f;
 
 // Development keys of the main row, by booster number.
@@ -43,7 +43,8 @@ std::string BoostersController::TemplateNameOf(BoosterTypes t) {
 }
 
 void BoostersController::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
+  BoosterBar::current = this;
   consumableBoosters.clear();
   countdownProgress = 0;
   if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
@@ -57,7 +58,8 @@ void BoostersController::onStart() {
 }
 
 void BoostersController::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (BoosterBar::current == this) BoosterBar::current = nullptr;
+  SingleInstance::onDestroy();
 }
 
 void BoostersController::update() {
@@ -101,7 +103,7 @@ void BoostersController::PrepareStartingBoosters() {
 }
 
 void BoostersController::ReleaseNewBooster() {
-  SfxPlayer::PlayIfPresent(kReleaseSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kBoosterRelease, 1.f, 1.f);
   ++boosterbarFullFillCounter;
   ActivateNextBooster(boosterbarFullFillCounter);
 }

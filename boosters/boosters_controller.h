@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "boosters/booster_types.h"
+#include "core/booster_bar.h"
+#include "core/booster_types.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/single_instance.h"
 
 namespace pd {
 class Image;
@@ -17,17 +19,14 @@ namespace pegdrop {
 
 class BoosterButtonController;
 
-class BoostersController : public pd::Component {
+class BoostersController : public pd::SingleInstance<BoostersController>, public BoosterBar {
  public:
-  static inline BoostersController* instance = nullptr;
   /// When false, no boosters are dealt.
   static inline bool isBoosterSystemEnabled = true;
   /// Seconds added to the clock by the extra-time booster.
   static inline float extraTimeBonus = 15.0f;
   /// Seconds of game time double score lasts.
   static inline float scoreMultiplierDuration = 15.0f;
-  /// Seconds of game time the bigger basket lasts.
-  static inline float biggerBasketDuration = 20.0f;
   static inline int activeScoreMultiplier = 2;
   /// Releases so far in this match.
   static inline int boosterbarFullFillCounter = 0;
@@ -63,7 +62,7 @@ class BoostersController : public pd::Component {
   /// Deals three different boosters from availableBoosters into the first three slots, hidden.
   void PrepareStartingBoosters();
   /// A bonus peg was hit: releases the next booster of the bar.
-  void ReleaseNewBooster();
+  void ReleaseNewBooster() override;
   /// Releases the cnt-th button of the bar (counted from 1).
   void ActivateNextBooster(int cnt);
   void MakeAllBoostersInteractable(bool state);

@@ -4,23 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "boosters/boosters_controller.h"
+#include "core/booster_bar.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
 
 namespace pegdrop {
 
 void Basket::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   speed = distance * 2 / (cycleTime * 0.5f);
   gameObject().setLocalScale(basketDefaultScale);
   basketTimerProgress = 0;
   isBiggerBasketActivated = false;
   if (timerGroup) timerGroup->setActive(false);
-}
-
-void Basket::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 float Basket::SweepX(double t) const {
@@ -51,7 +47,7 @@ pd::Task Basket::RunBasketTimerCo() {
   if (timerGroup) timerGroup->setActive(true);
   basketTimerProgress = 0;
   while (basketTimerProgress < 1) {
-    const float D = BoostersController::biggerBasketDuration;
+    const float D = BoosterBar::biggerBasketDuration;
     basketTimerProgress += engine().time().deltaTime() / D;
     ShowTimer(1 - basketTimerProgress, std::to_string(int(D - D * basketTimerProgress)));
     co_await pd::nextFrame();

@@ -27,7 +27,7 @@ void CameraController::onDisable() {
 
 void CameraController::onDestroy() {
   if (isZooming) Restore();
-  if (instance == this) instance = nullptr;
+  SingleInstance::onDestroy();
 }
 
 float CameraController::zoomAmount() const {

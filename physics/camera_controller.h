@@ -4,6 +4,7 @@
 // out. Progress runs in real time, so the close-up itself is not slowed. It is the only writer
 // of the time scale and the physics step during play.
 #include "platform/engine/engine.h"
+#include "platform/engine/single_instance.h"
 
 namespace pd {
 class Camera;
@@ -11,13 +12,11 @@ class Camera;
 
 namespace pegdrop {
 
-class CameraController : public pd::Component {
+class CameraController : public pd::SingleInstance<CameraController> {
  public:
-  static inline CameraController* instance = nullptr;
   /// The physics step outside the close-up; during it the step is the time scale times this.
   static constexpr float kBasePhysicsStep = 0.01f;
 
-  void onCreate() override { instance = this; }
   void onStart() override;
   void update() override;
   /// A close-up cut short (the scene left, the camera removed) still gives back normal time.

@@ -4,7 +4,7 @@
 // word of a release).
 #include <vector>
 
-#include "boosters/booster_types.h"
+#include "core/booster_types.h"
 #include "platform/engine/engine.h"
 
 namespace pegdrop {

@@ -51,9 +51,11 @@ PushService::PushService(Engine& engine, Config config) : engine_(engine), confi
           fmt::format("The push inbox {} cannot be created: {}", config_.inbox, ec.message()));
   }
   engine_.addSystem(this);
+  engine_.automation().set("push", [this](const std::vector<std::string>& args) { return runCommand(args); });
 }
 
 PushService::~PushService() {
+  engine_.automation().clear("push");
   engine_.removeSystem(this);
 }
 
@@ -188,7 +190,7 @@ bool PushService::anyMessageHandler() {
                      [](const Handler& h) { return h.kind == Kind::Message; });
 }
 
-void PushService::scanInbox() {
+void PushService::scanInbox(std::vector<InputEvent>& out) {
   std::error_code ec;
   if (!fs::is_directory(config_.inbox, ec)) return;
   std::vector<fs::path> files;
@@ -210,7 +212,8 @@ void PushService::scanInbox() {
       if (auto* err = std::get_if<std::string>(&parsed)) {
         problem = *err;
       } else {
-        deliver(std::move(std::get<PushMessage>(parsed)));
+        // Delivered as the frame's input, on one line, so the input journal holds it.
+        out.push_back(InputEvent::command("push", {"message", oneLineMessageText(text.str())}));
         if (!fs::remove(f, ec)) {
           // Delivered all the same; never deliver it twice.
           undeletable_.insert(name);
@@ -253,12 +256,14 @@ void PushService::beginFrame() {
   std::vector<std::function<void()>> tasks = std::move(tasks_);
   tasks_.clear();
   for (auto& t : tasks) t();
-  if (!config_.inbox.empty() && engine_.time().realtime() + 1e-9 >= nextScan_) {
-    nextScan_ = engine_.time().realtime() + kInboxInterval;
-    // Files wait in the folder until somebody listens.
-    if (anyMessageHandler()) scanInbox();
-  }
   deliverQueued();
+}
+
+void PushService::pollInput(std::vector<InputEvent>& out) {
+  if (config_.inbox.empty() || engine_.time().realtime() + 1e-9 < nextScan_) return;
+  nextScan_ = engine_.time().realtime() + kInboxInterval;
+  // Files wait in the folder until somebody listens.
+  if (anyMessageHandler()) scanInbox(out);
 }
 
 }  // namespace pd

@@ -99,6 +99,7 @@ class PushService : public System {
   /// The script's "push" command: message JSON | token TEXT.
   std::string runCommand(const std::vector<std::string>& args);
 
+  void pollInput(std::vector<InputEvent>& out) override;
   void beginFrame() override;
 
  private:
@@ -113,7 +114,7 @@ class PushService : public System {
   };
   void later(std::function<void()> task, const Component* owner);
   PushRequestResult requestResult(const std::string& op) const;
-  void scanInbox();
+  void scanInbox(std::vector<InputEvent>& out);
   void deliverQueued();
   bool anyMessageHandler();
   bool registered(HandlerId id) const;

@@ -3,7 +3,7 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/settings_panel_controller.h"
 #include "common/board.h"
-#include "physics/match_services.h"
+#include "core/match_services.h"
 #include "platform/ui/widgets.h"
 #include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"

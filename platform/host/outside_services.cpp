@@ -1,4 +1,4 @@
-#include "platform/tournament/outside_services.h"
+#include "platform/host/outside_services.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +6,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/haptics/haptics.h"
+#include "platform/host/data_dir.h"
 #include "platform/host/options.h"
 #include "platform/links/links.h"
 #include "platform/push/push.h"
-#include "platform/tournament/data_dir.h"
 #include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 
@@ -48,10 +48,6 @@ void installPush(Engine& engine, const Options& o, const std::string& dataDir, u
   if (!dataDir.empty()) c.inbox = (fs::path(dataDir) / "inbox").string();
   c.tokenSeed = runSeed ^ 0x70757368u;
   engine.provide(std::make_unique<PushService>(engine, c));
-  engine.automation().set("push", [&engine](const std::vector<std::string>& args) {
-    auto* p = engine.service<PushService>();
-    return p ? p->runCommand(args) : std::string("push messaging is not installed");
-  });
 }
 
 }  // namespace
