@@ -10,7 +10,6 @@ using pd::Vec2;
 
 namespace {
 
-constexpr Vec2 kPanelSize{440, 500};
 constexpr Color kOn = Color::hex(0x36d96b);
 constexpr Color kOff = Color::hex(0x4a5478);
 
@@ -40,7 +39,8 @@ pd::Image& switchIcon(pd::GameObject& button, const char* name, bool on) {
 }  // namespace
 
 SettingsPanelController& buildSettingsPanel(pd::GameObject& parent, bool withScore) {
-  pd::GameObject& panel = kit::panel(parent, "settingsPanel", kPanelSize, "Settings");
+  // Room at the bottom for the close button that the scene adds.
+  pd::GameObject& panel = kit::panel(parent, "settingsPanel", {440, withScore ? 500.f : 420.f}, "Settings");
   panel.setActive(false);
   auto& c = panel.add<SettingsPanelController>();
 
