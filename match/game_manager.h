@@ -143,6 +143,8 @@ class GameManager : public pd::Component {
   pd::Task CloseFeedbackCo(int powerupID);
   /// Shows a free text on the banner; dropped while the banner is on screen.
   void DisplayDynamicFeedback(const std::string& _text);
+  pd::Task HideDynamicFeedbackCo();
+  pd::Task CloseDynamicFeedbackCo();
 
   /// Index of the level template for a platform value v in [0, 1) and count templates;
   /// a value of 1 or more is clamped to the last template.

@@ -22,8 +22,6 @@ constexpr int kRoundScoreSound = 13;
 constexpr int kExtraBallFeedback = 7;
 constexpr int kConfirmSound = 1;
 constexpr float kWinGameoverDelay = 1.5f;
-constexpr float kFeedbackShown = 2.5f;
-constexpr float kFeedbackClosing = 0.5f;
 
 void SetFill(pd::Image* bar, float fill) {
   if (bar) bar->fillAmount = fill;
@@ -128,31 +126,6 @@ void GameManager::ClickOnSubmitButton() {
     platform->displayResults(score);
   else
     engine().log().warning("No tournament platform to show the results");
-}
-
-void GameManager::DisplayFeedback(int feedbackID) {
-  if (feedbackID < 0 || feedbackID >= int(availableFeedbacks.size())) return;
-  pd::GameObject* item = availableFeedbacks[feedbackID];
-  if (!item || item->activeSelf()) return;
-  item->setActive(true);
-  pd::playState(item, "PopIn");
-  startRoutine(HideFeedbackCo(feedbackID));
-}
-
-pd::Task GameManager::HideFeedbackCo(int feedbackID) {
-  co_await pd::waitSeconds(kFeedbackShown);
-  pd::playState(availableFeedbacks[feedbackID], "PopOut");
-  startRoutine(CloseFeedbackCo(feedbackID));
-}
-
-pd::Task GameManager::CloseFeedbackCo(int powerupID) {
-  co_await pd::waitSeconds(kFeedbackClosing);
-  if (pd::GameObject* item = availableFeedbacks[powerupID]) item->setActive(false);
-}
-
-void GameManager::DisplayDynamicFeedback(const std::string& _text) {
-  // The banner itself comes with the in-match messages.
-  (void)_text;
 }
 
 }  // namespace pegdrop
