@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "audio/sfx_player.h"
-#include "match/game_manager.h"
+#include "core/match_state.h"
+#include "core/number_format.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/tournament/tournament.h"
@@ -55,19 +56,17 @@ void GameoverPanelController::onStart() {
 // --- the tally -------------------------------------------------------------------------------
 
 void GameoverPanelController::UpdateDataOnPanel() {
-  const int mission = GameManager::destroyedMissionPegs;
-  SetText(missionPegsUI, fmt::format("{}/{}", mission, GameManager::totalOrangePegsInLevel));
-  SetText(totalPegsUI,
-          fmt::format("({}/{})", GameManager::totalDestroyedPegs, GameManager::totalPegsInLevel));
-  const int orangePart = GameManager::orangePegScore * mission;
-  const int normalPart = GameManager::normalPegScore * (GameManager::totalDestroyedPegs - mission);
+  const int mission = MatchState::destroyedMissionPegs;
+  SetText(missionPegsUI, fmt::format("{}/{}", mission, MatchState::totalOrangePegsInLevel));
+  SetText(totalPegsUI, fmt::format("({}/{})", MatchState::totalDestroyedPegs, MatchState::totalPegsInLevel));
+  const int orangePart = MatchState::orangePegScore * mission;
+  const int normalPart = MatchState::normalPegScore * (MatchState::totalDestroyedPegs - mission);
   SetText(totalPegsScoreUI, std::to_string(orangePart + normalPart));
-  SetText(remainingTimeUI, fmt::format("({}sec)", int(std::trunc(GameManager::remainingTime))));
+  SetText(remainingTimeUI, fmt::format("({}sec)", int(std::trunc(MatchState::remainingTime))));
   SetText(remainingTimeScoreUI, std::to_string(timeScore ? timeScore() : 0));
-  const float bonus = GameManager::gameScore - float(orangePart) - float(normalPart);
+  const float bonus = MatchState::gameScore - float(orangePart) - float(normalPart);
   SetText(bonusScoreUI, formatN0(bonus));
-  if (GameManager::isClearedAllMissionItems)
-    clearAllMissionItemsScore = GameManager::clearAllMissionItemsScore;
+  if (MatchState::isClearedAllMissionItems) clearAllMissionItemsScore = MatchState::clearAllMissionItemsScore;
   SetText(clearAllMissionItemsScoreUI, std::to_string(clearAllMissionItemsScore));
   SetText(finalScoreUI, "0");
   if (SfxPlayer::instance) SfxPlayer::instance->ResetSfxVolume();
@@ -103,16 +102,16 @@ void GameoverPanelController::SubmitScore() {
 
 void GameoverPanelController::Success() {
   engine().log().info("Success");
-  GameManager::isScoreSubmitted = true;
+  MatchState::isScoreSubmitted = true;
 }
 
 void GameoverPanelController::Failure(const std::string& reason) {
   engine().log().warning("Fail: " + reason);
-  GameManager::isScoreSubmitted = false;
+  MatchState::isScoreSubmitted = false;
 }
 
 void GameoverPanelController::SubmitScoreAutomatically() {
-  if (GameManager::isScoreSubmitted) return;
+  if (MatchState::isScoreSubmitted) return;
   startRoutine(AnimateAutoSubmissionBarCo());
 }
 
@@ -127,7 +126,7 @@ pd::Task GameoverPanelController::AnimateAutoSubmissionBarCo() {
 }
 
 void GameoverPanelController::AutoSubmitFinalScore() {
-  if (GameManager::isScoreSubmitted) return;
+  if (MatchState::isScoreSubmitted) return;
   if (submitAction) submitAction();
 }
 

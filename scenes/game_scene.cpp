@@ -3,7 +3,6 @@
 // panels and the feedback messages. Objects are named after the fields that refer to them.
 #include <fmt/format.h>
 
-#include "app/orvel_init_loader.h"
 #include "audio/audio_setup.h"
 #include "boosters/boosters_controller.h"
 #include "match/dynamic_feedback.h"
@@ -177,8 +176,6 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
 }  // namespace
 
 void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
-  e.create("OrvelInitLoader").add<OrvelInitLoader>();
-
   pd::GameObject& cam = e.create("Main Camera");
   cam.add<pd::Camera>().orthographicSize = 5;
   cam.add<CameraController>();
