@@ -5,12 +5,8 @@
 namespace pegdrop {
 
 void BoostersController::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   boosterbarFullFillCounter = 0;
-}
-
-void BoostersController::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void BoostersController::ReleaseNewBooster() {

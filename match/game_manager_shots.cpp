@@ -9,7 +9,9 @@
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
@@ -18,6 +20,7 @@ constexpr float kPegClearInterval = 0.1f;
 constexpr float kRoundScoreDelay = 0.5f;
 constexpr int kRoundScoreSound = 13;
 constexpr int kExtraBallFeedback = 7;
+constexpr int kConfirmSound = 1;
 constexpr float kWinGameoverDelay = 1.5f;
 constexpr float kFeedbackShown = 2.5f;
 constexpr float kFeedbackClosing = 0.5f;
@@ -94,6 +97,37 @@ void GameManager::CheckForWinCondition() {
 void GameManager::Gameover() {
   // The finishes themselves (fever, outros, tally) come with the end of the match.
   isGameFinished = true;
+}
+
+void GameManager::DisplayGameoverPanel() {
+  if (SfxPlayer::instance) SfxPlayer::instance->StopCurrentSfxs();
+  if (!gameoverPanel) return;
+  ConnectGameoverPanel();
+  gameoverPanel->setActive(true);
+  pd::playState(gameoverPanel, "PopIn");
+}
+
+void GameManager::ClickOnSubmitButton() {
+  SfxPlayer::PlayIfPresent(kConfirmSound, 1.f, 1.f);
+  // The platform's screen replaces the scene at the end of the frame: a second press (or the
+  // automatic submission in the same frame) must not hand the match over twice.
+  if (handedToPlatform_) return;
+  pd::Tournament* platform = engine().service<pd::Tournament>();
+  if (isScoreSubmitted) {
+    engine().log().info("Score is already submitted!");
+    handedToPlatform_ = true;
+    if (platform) platform->returnToPlatform();
+    return;
+  }
+  engine().log().info("Submit score with displaying tournament results");
+  // The score the tally counted up and submitted, so the results show the same number.
+  const auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  const int score = panel && panel->submittedScore() ? *panel->submittedScore() : GetFinalScore();
+  handedToPlatform_ = true;
+  if (platform)
+    platform->displayResults(score);
+  else
+    engine().log().warning("No tournament platform to show the results");
 }
 
 void GameManager::DisplayFeedback(int feedbackID) {

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
-#include "match/game_manager.h"
+#include "core/match.h"
+#include "core/match_services.h"
 #include "physics/bouncer.h"
 #include "physics/camera_controller.h"
 #include "physics/cannon_controller.h"
 #include "physics/final_prize_basket.h"
-#include "physics/match_services.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -93,10 +93,10 @@ void BallController::onTriggerEnter(pd::GameObject& zone) {
 void BallController::EnterBasket(pd::GameObject& zone) {
   // A ball already on its way out (at the ground, say, earlier in this frame) earns nothing.
   if (removed_) return;
-  GameManager* gm = GameManager::instance;
-  if (gm) gm->UpdateRemainingBalls(1);
+  Match* match = Match::current;
+  if (match) match->UpdateRemainingBalls(1);
   SfxPlayer::PlayIfPresent(kBasketSound);
-  if (gm) gm->DisplayFeedback(kExtraBallFeedback);
+  if (match) match->DisplayFeedback(kExtraBallFeedback);
   if (auto* pm = OrvelParticleManager::instance)
     pm->CreateParticle(2, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false, nullptr, true);
   Pulse(engine(), pd::ImpactStrength::Heavy);
@@ -107,7 +107,7 @@ void BallController::EnterPrizeBasket(pd::GameObject& zone) {
   if (removed_) return;
   auto* basket = zone.parent() ? zone.parent()->get<FinalPrizeBasket>() : nullptr;
   const float prize = basket ? float(basket->basketPrize) : 0.f;
-  if (GameManager::instance) GameManager::instance->AddScore(prize);
+  if (Match::current) Match::current->AddScore(prize);
   SfxPlayer::PlayIfPresent(kPrizeSound);
   if (auto* pm = OrvelParticleManager::instance) {
     pm->CreateScoreGfx(prize, gameObject().position() + pd::Vec2{0, kPrizePopupRise}, 0, false);
@@ -120,8 +120,8 @@ void BallController::EnterPrizeBasket(pd::GameObject& zone) {
 }
 
 void BallController::CheckProximityForCameraZoom() {
-  GameManager* gm = GameManager::instance;
-  if (!gm || gm->GetRemainingMissionPegs() != 1) return;
+  Match* match = Match::current;
+  if (!match || match->GetRemainingMissionPegs() != 1) return;
   // Measure to the last orange peg still unhit: the close-up is there to show that peg.
   pd::GameObject* last = nullptr;
   for (pd::GameObject* o : engine().findAllWithTag("Peg")) {

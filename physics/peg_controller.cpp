@@ -4,8 +4,8 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/boosters_controller.h"
-#include "match/game_manager.h"
-#include "physics/match_services.h"
+#include "core/match.h"
+#include "core/match_services.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
@@ -63,7 +63,7 @@ void PegController::PlayHitSound() {
   if (!IsSolid(pegType)) {
     playedHitSfx = true;
     if (pegType == PegTypes::Normal) {
-      if (GameManager::instance) chain = int(GameManager::instance->touchedPegsBySingleBall.size());
+      if (Match::current) chain = int(Match::current->touchedPegsBySingleBall.size());
       volume = kNormalVolume;
     }
   }
@@ -80,33 +80,33 @@ void PegController::MarkPegAsHit() {
   }
   if (isHit) return;
   isHit = true;
-  GameManager* gm = GameManager::instance;
+  Match* match = Match::current;
   if (pegType == PegTypes::Orange) {
-    if (gm) gm->RegisterDestroyedMissionPeg(1);
+    if (match) match->RegisterDestroyedMissionPeg(1);
     Pulse(engine(), pd::ImpactStrength::Medium);
   }
   if (pegType == PegTypes::Normal) Pulse(engine(), pd::ImpactStrength::Medium);
-  if (gm) gm->UpdateArrayOfTouchedPegs(this);
+  if (match) match->UpdateArrayOfTouchedPegs(this);
   Show(hitImage);
   if (hitGlow) hitGlow->setEnabled(true);
   invoke("Die", destroyDelay);
-  if (!gm) return;
+  if (!match) return;
 
-  const int kindScore = gm->GetPegScoreByType(int(pegType));
+  const int kindScore = match->GetPegScoreByType(int(pegType));
   const float hitScore =
-      (gm->GetCumulativeScore() + float(kindScore)) * float(GameManager::currentScoreMultiplier);
+      (match->GetCumulativeScore() + float(kindScore)) * float(MatchState::currentScoreMultiplier);
   if (OrvelParticleManager::instance)
     OrvelParticleManager::instance->CreateScoreGfx(
         hitScore, gameObject().position() + pd::Vec2{0, -kPopupDrop}, 0, false);
-  gm->AddScore(hitScore);
-  gm->UpdateTotalDestroyedPegs(1);
+  match->AddScore(hitScore);
+  match->UpdateTotalDestroyedPegs(1);
   if (pegType == PegTypes::BonusBooster) {
     if (BoostersController::instance) BoostersController::instance->ReleaseNewBooster();
-    gm->AddBonusScore(float(kindScore));
+    match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Medium);
   }
   if (pegType == PegTypes::Special) {
-    gm->AddBonusScore(float(kindScore));
+    match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Heavy);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One target of the board. The four scoring kinds light up, score and are removed on their
 // first hit; the solid kinds only sound and vibrate, on every hit, and stay.
-#include "physics/peg_types.h"
+#include "core/peg_types.h"
 #include "platform/engine/component.h"
 #include "platform/render/sprite.h"
 

@@ -1,5 +1,4 @@
 // "Menu": the title, the play button and the loading indicator shown while the platform starts.
-#include "app/orvel_init_loader.h"
 #include "audio/audio_setup.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
@@ -39,7 +38,6 @@ void decorate(pd::Engine& e) {
 }  // namespace
 
 void buildMenuScene(pd::Engine& e) {
-  e.create("OrvelInitLoader").add<OrvelInitLoader>();
   e.create("Main Camera").add<pd::Camera>();
   AddSfxPlayer(e.create("SfxPlayer"));
   decorate(e);

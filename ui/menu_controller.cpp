@@ -16,7 +16,7 @@ void setShown(pd::GameObject* o, bool on) {
 }  // namespace
 
 void MenuController::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   engine().time().setTargetFrameRate(60);
   setShown(menuButtonsGroup, true);
   setShown(settingsPanel, false);
@@ -28,10 +28,6 @@ void MenuController::onCreate() {
 
 void MenuController::onStart() {
   if (OrvelAudioManager::instance) OrvelAudioManager::instance->ResetMusicVolume();
-}
-
-void MenuController::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void MenuController::ClickOnPlayButton() {

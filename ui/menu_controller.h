@@ -1,13 +1,12 @@
 #pragma once
 // The main menu: the play button launches the tournament platform.
-#include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/single_instance.h"
 
 namespace pegdrop {
 
-class MenuController : public pd::Component {
+class MenuController : public pd::SingleInstance<MenuController> {
  public:
-  static inline MenuController* instance = nullptr;
   static constexpr float kLaunchDelay = 1.5f;
 
   pd::GameObject* menuButtonsGroup = nullptr;
@@ -18,7 +17,6 @@ class MenuController : public pd::Component {
 
   void onCreate() override;
   void onStart() override;
-  void onDestroy() override;
 
   void ClickOnPlayButton();
   void LoadGameScene();

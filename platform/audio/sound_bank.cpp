@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -332,16 +333,31 @@ ClipRef loseJingle() {
   return finish("lose", std::move(b), 0.75f);
 }
 
+/// The roll under the final score's count-up: ticks that quicken and climb, over a soft
+/// rising wash. The count-up takes 3.2 s while the pitch ramp speeds playback up by about a
+/// tenth, so the roll holds about 3.6 s of sound and ends with the count.
 ClipRef scoreCounter() {
-  Buffer b(0.55);
-  add(b, Tone{.length = 0.45,
-              .freq = 300,
-              .freqEnd = 1200,
-              .amp = 0.3f,
+  constexpr double kRoll = 3.55;
+  Buffer b(kRoll + 0.08);
+  for (double t = 0; t < kRoll;) {
+    const double k = t / kRoll;
+    add(b, Tone{.start = t,
+                .length = 0.018,
+                .freq = 700 * std::pow(2.0, k),
+                .amp = 0.28f,
+                .wave = Wave::Triangle,
+                .decay = 0.012f,
+                .release = 0.01f});
+    t += 1.0 / (11 + 13 * k);
+  }
+  add(b, Tone{.length = kRoll,
+              .freq = 220,
+              .freqEnd = 440,
+              .amp = 0.08f,
               .wave = Wave::Triangle,
-              .attack = 0.03f,
-              .release = 0.05f});
-  add(b, Noise{.length = 0.45, .amp = 0.12f, .decay = 0, .attack = 0.3f, .lowpass = 6000, .highpass = 1500});
+              .attack = 0.3f,
+              .release = 0.06f});
+  add(b, Noise{.length = kRoll, .amp = 0.05f, .decay = 0, .attack = 2.5f, .lowpass = 6000, .highpass = 2000});
   return finish("score_counter", std::move(b), 0.7f);
 }
 

@@ -52,6 +52,12 @@ GameObject& Engine::instantiate(const Template& t, Vec2 position, float rotation
   return root;
 }
 
+void Engine::takeMovedObjects(std::vector<GameObject*>& into) {
+  into.clear();
+  into.swap(moved_);
+  for (GameObject* o : into) o->listedMoved_ = false;
+}
+
 void Engine::remove(GameObject& o) {
   if (o.pendingRemoval_) return;
   o.pendingRemoval_ = true;
@@ -291,8 +297,10 @@ void Engine::runRemovals() {
     std::erase_if(pendingCreate_, gone);
   }
   for (auto& o : objects_)
-    if (o->pendingRemoval_ && o->parent_ && !o->parent_->pendingRemoval_)
+    if (o->pendingRemoval_ && o->parent_ && !o->parent_->pendingRemoval_) {
       std::erase(o->parent_->children_, o.get());
+      for (GameObject* p = o->parent_; p; p = p->parent_) p->watchedInTree_ -= o->watchedInTree_;
+    }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->pendingRemoval_; });
 }
 

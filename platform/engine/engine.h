@@ -106,6 +106,11 @@ class Engine {
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
+  /// Hands over the objects whose transform changed since the last call, while they or an
+  /// object below them were watched (GameObject::watchTransform), each once, in order of the
+  /// first change; into is cleared first and keeps the engine's storage for the next round.
+  void takeMovedObjects(std::vector<GameObject*>& into);
+
   // --- used by components ------------------------------------------------------------------
   RoutineScheduler& routines() { return *routines_; }
   void scheduleInvoke(Component& c, const std::string& name, float delay, float rate);
@@ -152,6 +157,7 @@ class Engine {
   Automation automation_;
   std::unique_ptr<RoutineScheduler> routines_;
 
+  std::vector<GameObject*> moved_;  // declared before objects_: an object leaves it when freed
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updaters_, steppers_, laters_, startQueue_, pendingCreate_;
   std::vector<Invocation> invocations_;

@@ -10,8 +10,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/host/run.h"
-#include "platform/render/backend.h"
-#include "platform/render/presentation.h"
+#include "platform/presentation/backend.h"
+#include "platform/presentation/presentation.h"
 
 namespace pd {
 

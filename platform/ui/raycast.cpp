@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 

@@ -31,7 +31,8 @@ TEST(SoundBank, EverySoundNumberInUseHasAClipAndTheRestAreEmpty) {
     if (!c) continue;
     names.insert(c->name);
     EXPECT_GT(c->length(), 0.03) << "sound " << i;
-    EXPECT_LT(c->length(), 2.0) << "sound " << i;
+    // The count-up roll lasts as long as the count-up; every other effect is short.
+    EXPECT_LT(c->length(), i == 24 ? 4.0 : 2.0) << "sound " << i;
     float peak = 0;
     for (float x : c->samples) peak = std::max(peak, std::fabs(x));
     EXPECT_GT(peak, 0.3f) << "sound " << i;

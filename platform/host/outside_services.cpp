@@ -1,4 +1,4 @@
-#include "platform/tournament/outside_services.h"
+#include "platform/host/outside_services.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +6,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/haptics/haptics.h"
+#include "platform/host/data_dir.h"
 #include "platform/host/options.h"
 #include "platform/links/links.h"
 #include "platform/push/push.h"
-#include "platform/tournament/data_dir.h"
 #include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 

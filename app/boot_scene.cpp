@@ -1,5 +1,7 @@
 // "Init": the boot scene. It makes what lives for the whole run (the music manager and the
 // platform's scene router with the game's hand-off callbacks), then moves on to the menu.
+#include "app/boot_scene.h"
+
 #include "app/bot_player.h"
 #include "app/init_manager.h"
 #include "app/scene_names.h"
@@ -8,7 +10,6 @@
 #include "platform/engine/engine.h"
 #include "platform/tournament/scene_router.h"
 #include "platform/tournament/tournament.h"
-#include "scenes/scene_builders.h"
 
 namespace pegdrop {
 
