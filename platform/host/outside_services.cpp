@@ -47,10 +47,6 @@ void installPush(Engine& engine, const Options& o, const std::string& dataDir) {
     c.requests = PushRequestStatus::Faulted;
   if (!dataDir.empty()) c.inbox = (fs::path(dataDir) / "inbox").string();
   engine.provide(std::make_unique<PushService>(engine, c));
-  engine.automation().set("push", [&engine](const std::vector<std::string>& args) {
-    auto* p = engine.service<PushService>();
-    return p ? p->runCommand(args) : std::string("push messaging is not installed");
-  });
 }
 
 }  // namespace

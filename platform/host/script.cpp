@@ -223,45 +223,35 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
     }
     if (c.name == "touch") {
       K k = c.args[0] == "down" ? K::TouchDown : c.args[0] == "move" ? K::TouchMove : K::TouchUp;
-      events.push_back({k, 0, c.point, {}});
+      events.push_back(InputEvent::at(k, c.point));
       pending = true;
     } else if (c.name == "mouse") {
       K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;
-      events.push_back({k, 0, c.point, {}});
+      events.push_back(InputEvent::at(k, c.point));
       pending = true;
     } else if (c.name == "tap") {
-      events.push_back({K::TouchDown, 0, c.point, {}});
-      carry_.push_back({K::TouchUp, 0, c.point, {}});
+      events.push_back(InputEvent::at(K::TouchDown, c.point));
+      carry_.push_back(InputEvent::at(K::TouchUp, c.point));
       return true;
     } else if (c.name == "key") {
-      events.push_back({K::Key, 0, {}, c.args[0]});
+      events.push_back({K::Key, 0, {}, c.args[0], {}});
       pending = true;
     } else if (c.name == "click") {
       std::optional<Vec2> at;
-      if (engine_.automation().locateButton)
-        at = engine_.automation().locateButton(c.args[0], int(c.number));
-      else {
-        engine_.log().warning(fmt::format("script:{}: click: not available yet", c.line));
-        continue;
-      }
+      if (engine_.automation().locateButton) at = engine_.automation().locateButton(c.args[0], int(c.number));
       if (!at) {
-        engine_.log().warning(fmt::format("script:{}: click: no active button {} bound to {}", c.line,
-                                          int(c.number), c.args[0]));
+        // Reaches the game as a command, which logs why it found nothing to press.
+        events.push_back(InputEvent::command("click", {c.args[0], std::to_string(int(c.number))}));
+        pending = true;
         continue;
       }
-      events.push_back({K::MouseMove, 0, *at, {}});
-      events.push_back({K::MouseDown, 0, *at, {}});
-      carry_.push_back({K::MouseUp, 0, *at, {}});
+      events.push_back(InputEvent::at(K::MouseMove, *at));
+      events.push_back(InputEvent::at(K::MouseDown, *at));
+      carry_.push_back(InputEvent::at(K::MouseUp, *at));
       return true;
-    } else if (c.name == "aim") {
+    } else if (c.name == "aim" || c.name == "platform" || c.name == "push") {
+      events.push_back(InputEvent::command(c.name, c.args));
       pending = true;
-      runHook(c, "aim", c.args);
-    } else if (c.name == "platform") {
-      pending = true;
-      runHook(c, "platform", c.args);
-    } else if (c.name == "push") {
-      pending = true;
-      runHook(c, "push", c.args);
     } else if (c.name == "screenshot") {
       pending = true;
       runHook(c, "screenshot", c.args);

@@ -76,4 +76,8 @@ std::variant<PushMessage, std::string> parsePushMessage(std::string_view input) 
   }
 }
 
+std::string oneLineMessageText(std::string_view text) {
+  return Json::parse(text).dump();
+}
+
 }  // namespace pd

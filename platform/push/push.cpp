@@ -71,9 +71,11 @@ PushService::PushService(Engine& engine, Config config)
           fmt::format("The push inbox {} cannot be created: {}", config_.inbox, ec.message()));
   }
   engine_.addSystem(this);
+  engine_.automation().set("push", [this](const std::vector<std::string>& args) { return runCommand(args); });
 }
 
 PushService::~PushService() {
+  engine_.automation().clear("push");
   engine_.removeSystem(this);
 }
 
@@ -171,6 +173,11 @@ std::string PushService::deliverText(std::string_view json) {
   auto parsed = parsePushMessage(json);
   if (auto* err = std::get_if<std::string>(&parsed)) return *err;
   deliver(std::move(std::get<PushMessage>(parsed)));
+  // The inbox's messages come back through here in the order they were read.
+  if (!fromInbox_.empty() && fromInbox_.front().first == json) {
+    queue_.back().file = std::move(fromInbox_.front().second);
+    fromInbox_.erase(fromInbox_.begin());
+  }
   return {};
 }
 
@@ -212,7 +219,9 @@ bool PushService::queued(const std::string& file) const {
   return std::any_of(queue_.begin(), queue_.end(), [&](const Queued& q) { return q.file == file; });
 }
 
-void PushService::scanInbox() {
+void PushService::scanInbox(std::vector<InputEvent>& out) {
+  // The last look's messages have all been through the frame's commands by now.
+  fromInbox_.clear();
   std::error_code ec;
   if (!fs::is_directory(config_.inbox, ec)) return;
   std::vector<fs::path> files;
@@ -233,13 +242,15 @@ void PushService::scanInbox() {
       refuseInboxFile(f, fmt::format("it {}", read.problem));
       continue;
     }
-    auto parsed = parsePushMessage(*read.text);
-    if (auto* err = std::get_if<std::string>(&parsed)) {
+    if (auto parsed = parsePushMessage(*read.text); auto* err = std::get_if<std::string>(&parsed)) {
       refuseInboxFile(f, *err);
       continue;
     }
-    if (queue_.size() >= kMaxQueued) break;  // the file stays for a later look
-    queue_.push_back({std::move(std::get<PushMessage>(parsed)), f.string()});
+    // Delivered as the frame's input, on one line, so the input journal holds it; the file
+    // goes only once the message has reached a handler.
+    std::string line = oneLineMessageText(*read.text);
+    out.push_back(InputEvent::command("push", {"message", line}));
+    fromInbox_.push_back({std::move(line), f.string()});
   }
 }
 
@@ -296,12 +307,14 @@ void PushService::beginFrame() {
   std::vector<std::function<void()>> tasks = std::move(tasks_);
   tasks_.clear();
   for (auto& t : tasks) t();
-  if (!config_.inbox.empty() && engine_.time().realtime() + 1e-9 >= nextScan_) {
-    nextScan_ = engine_.time().realtime() + kInboxInterval;
-    // Files wait in the folder until somebody listens.
-    if (anyMessageHandler()) scanInbox();
-  }
   deliverQueued();
+}
+
+void PushService::pollInput(std::vector<InputEvent>& out) {
+  if (config_.inbox.empty() || engine_.time().realtime() + 1e-9 < nextScan_) return;
+  nextScan_ = engine_.time().realtime() + kInboxInterval;
+  // Files wait in the folder until somebody listens.
+  if (anyMessageHandler()) scanInbox(out);
 }
 
 }  // namespace pd

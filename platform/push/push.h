@@ -107,6 +107,7 @@ class PushService : public System {
   /// The script's "push" command: message JSON | token TEXT.
   std::string runCommand(const std::vector<std::string>& args);
 
+  void pollInput(std::vector<InputEvent>& out) override;
   void beginFrame() override;
 
  private:
@@ -121,7 +122,7 @@ class PushService : public System {
   };
   void later(std::function<void()> task, const Component* owner);
   PushRequestResult requestResult(const std::string& op) const;
-  void scanInbox();
+  void scanInbox(std::vector<InputEvent>& out);
   void deliverQueued();
   void removeDelivered(const std::string& file);
   void refuseInboxFile(const std::filesystem::path& f, const std::string& problem);
@@ -139,6 +140,7 @@ class PushService : public System {
     std::string file;  // the inbox file, removed once the message was delivered; empty for none
   };
   std::vector<Queued> queue_;
+  std::vector<std::pair<std::string, std::string>> fromInbox_;  // message line, file: read, not yet queued
   std::set<std::string> topics_, undeletable_;
   HandlerId nextId_ = 1;
   double nextScan_ = 0;

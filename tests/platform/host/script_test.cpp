@@ -107,10 +107,11 @@ TEST(ScriptRunner, InputCommandsReachTheNextFrameAndTapSpansTwo) {
     ev.clear();
     ASSERT_LT(++frames, 10);
   }
-  // down + first of 2 frames, second frame, tap down, tap up (with the aim command).
-  EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 1}));
+  // down + first of 2 frames, second frame, tap down, tap up with the aim command: commands
+  // are events of the frame they reach, like touches.
+  EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 2}));
   EXPECT_TRUE(r.finished());
-  EXPECT_TRUE(e.log().contains("script:4: aim: not available yet"));
+  EXPECT_TRUE(e.log().contains("aim: not available yet"));
 }
 
 TEST(ScriptRunner, WaitCountsRealTime) {
