@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
@@ -18,9 +19,7 @@ namespace pegdrop {
 namespace {
 constexpr float kPegClearInterval = 0.1f;
 constexpr float kRoundScoreDelay = 0.5f;
-constexpr int kRoundScoreSound = 13;
 constexpr int kExtraBallFeedback = 7;
-constexpr int kConfirmSound = 1;
 constexpr float kWinGameoverDelay = 1.5f;
 constexpr float kFeedbackShown = 2.5f;
 constexpr float kFeedbackClosing = 0.5f;
@@ -80,7 +79,7 @@ void GameManager::ResetRoundData() {
 pd::Task GameManager::DisplayRoundScoreCo(float _score) {
   co_await pd::waitSeconds(kRoundScoreDelay);
   if (isGameFinished || _score <= 0) co_return;
-  SfxPlayer::PlayIfPresent(kRoundScoreSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kRoundScore, 1.f, 1.f);
   DisplayDynamicFeedback("Round Score: " + formatN0(_score));
 }
 
@@ -108,7 +107,7 @@ void GameManager::DisplayGameoverPanel() {
 }
 
 void GameManager::ClickOnSubmitButton() {
-  SfxPlayer::PlayIfPresent(kConfirmSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   // The platform's screen replaces the scene at the end of the frame: a second press (or the
   // automatic submission in the same frame) must not hand the match over twice.
   if (handedToPlatform_) return;

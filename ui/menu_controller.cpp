@@ -2,6 +2,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/tournament/tournament.h"
@@ -37,7 +38,7 @@ void MenuController::ClickOnPlayButton() {
       if (!b->interactable) return;
       b->interactable = false;
     }
-  SfxPlayer::PlayIfPresent(47, 1, 1);
+  SfxPlayer::PlayIfPresent(sfx::kPlayButton, 1, 1);
   setShown(loadingGroup, true);
   pd::playState(loadingGroup, "PopIn");
   pd::playState(menuButtonsGroup, "PopOut");
