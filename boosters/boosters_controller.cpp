@@ -1,6 +1,7 @@
 #include "boosters/boosters_controller.h"
 
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 
 namespace pegdrop {
 
@@ -10,7 +11,7 @@ void BoostersController::onCreate() {
 }
 
 void BoostersController::ReleaseNewBooster() {
-  SfxPlayer::PlayIfPresent(17, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kBoosterRelease, 1.f, 1.f);
   ++boosterbarFullFillCounter;
   // The bar's buttons, and so what a release shows, come with the booster bar itself.
 }

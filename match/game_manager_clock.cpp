@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "audio/sfx_player.h"
+#include "core/feedback_items.h"
 #include "core/match_services.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "platform/ui/widgets.h"
 
@@ -15,11 +17,6 @@ namespace pegdrop {
 namespace {
 constexpr float kAlertBelow = 10.f;
 constexpr float kGameoverAfterTimeUp = 0.5f;
-constexpr int kLowTimeFeedback = 0;
-constexpr int kTimeUpFeedback = 6;
-constexpr int kExtraBallFeedback = 7;
-constexpr int kLowTimeSound = 50;
-constexpr int kTimeUpSound = 51;
 }  // namespace
 
 std::string GameManager::FormatClock(float seconds) {
@@ -46,13 +43,13 @@ void GameManager::HandleGameTimer() {
   if (remainingTime < kAlertBelow && canDisplayTimerAlert) {
     Pulse(engine(), pd::ImpactStrength::Medium);
     canDisplayTimerAlert = false;
-    DisplayFeedback(kLowTimeFeedback);
-    SfxPlayer::PlayIfPresent(kLowTimeSound, 1.f, 1.f);
+    DisplayFeedback(feedback::kLowTime);
+    SfxPlayer::PlayIfPresent(sfx::kLowTime, 1.f, 1.f);
   }
   if (int(std::trunc(remainingTime)) <= 0) {
     Pulse(engine(), pd::ImpactStrength::Heavy);
-    DisplayFeedback(kTimeUpFeedback);
-    SfxPlayer::PlayIfPresent(kTimeUpSound, 1.f, 1.f);
+    DisplayFeedback(feedback::kTimeUp);
+    SfxPlayer::PlayIfPresent(sfx::kTimeUp, 1.f, 1.f);
     remainingTime = 0;
     isGameFinished = true;
     invoke("Gameover", kGameoverAfterTimeUp);
@@ -69,7 +66,7 @@ void GameManager::HandleEditorKeys() {
   const pd::Input& in = engine().input();
   if (!in.editor()) return;
   if (in.keyWentDown("R")) engine().loadScene(engine().sceneName());
-  if (in.keyWentDown("E")) DisplayFeedback(kExtraBallFeedback);
+  if (in.keyWentDown("E")) DisplayFeedback(feedback::kExtraBall);
   if (in.keyWentDown("F")) {
     // A forced win: a fever finish when balls are left.
     isClearedAllMissionItems = true;

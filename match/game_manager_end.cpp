@@ -19,6 +19,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/anim/animator.h"
@@ -37,11 +38,7 @@ constexpr float kWinOutroHideAt = 4.f, kWinOutroTallyAt = 5.f;
 constexpr float kLoseOutroHideAt = 2.f, kLoseOutroTallyAt = 3.f;
 constexpr float kOutroClosing = 1.f;
 
-constexpr int kConfirmSound = 1;
-constexpr int kFeverSound = 8;
 constexpr float kFeverVolume = 0.5f;
-constexpr int kWinSound = 16;
-constexpr int kLoseSound = 22;
 
 void LowerMusic() {
   if (OrvelAudioManager::instance) OrvelAudioManager::instance->ForceUpdateMusicVolume(kEndOfMatchMusic);
@@ -67,7 +64,7 @@ void GameManager::Gameover() {
     ending_ = Ending::Fever;
     cancelInvoke("Gameover");
     isEndedWithFever = true;
-    SfxPlayer::PlayIfPresent(kFeverSound, 1.f, kFeverVolume);
+    SfxPlayer::PlayIfPresent(sfx::kFever, 1.f, kFeverVolume);
     LowerMusic();
     DisplayFinalBottomBaskets();
     startRoutine(ShootRemainingBallsCo());
@@ -76,10 +73,10 @@ void GameManager::Gameover() {
   ending_ = Ending::Outro;
   cancelInvoke("Gameover");
   if (isClearedAllMissionItems) {
-    if (!isEndedWithFever) SfxPlayer::PlayIfPresent(kWinSound, 1.f, 1.f);
+    if (!isEndedWithFever) SfxPlayer::PlayIfPresent(sfx::kWin, 1.f, 1.f);
     DisplayWinOutroPanel();
   } else {
-    SfxPlayer::PlayIfPresent(kLoseSound, 1.f, 1.f);
+    SfxPlayer::PlayIfPresent(sfx::kLose, 1.f, 1.f);
     LowerMusic();
     DisplayLoseOutroPanel();
   }
@@ -167,7 +164,7 @@ void GameManager::DisplayGameoverPanel() {
 }
 
 void GameManager::ClickOnSubmitButton() {
-  SfxPlayer::PlayIfPresent(kConfirmSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   // The platform's screen replaces the scene at the end of the frame: a second press (or the
   // automatic submission in the same frame) must not hand the match over twice.
   if (handedToPlatform_) return;

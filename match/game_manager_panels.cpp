@@ -2,14 +2,13 @@
 // confirmed quit ends the match through the clock, as if it had run out: the time-up, its
 // message and sound, then the usual end; the score reached so far is submitted by the tally.
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 
 namespace pegdrop {
 
 namespace {
-constexpr int kOpenSound = 1;
-constexpr int kCloseSound = 4;
 constexpr float kPanelClosing = 0.5f;
 /// Below one second: the clock's next frame performs the time-up.
 constexpr float kQuitClock = 0.1f;
@@ -22,12 +21,12 @@ void Open(pd::GameObject* panel) {
 }  // namespace
 
 void GameManager::ClickOnSettingsButton() {
-  SfxPlayer::PlayIfPresent(kOpenSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   Open(settingsPanel);
 }
 
 void GameManager::ClickOnCloseSettingsPanel() {
-  SfxPlayer::PlayIfPresent(kCloseSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
   pd::playState(settingsPanel, "PopOut");
   invoke("CloseSettingsPanel", kPanelClosing);
 }
@@ -41,12 +40,12 @@ void GameManager::DisplayHelpPanel() {
 }
 
 void GameManager::ClickOnQuitButton() {
-  SfxPlayer::PlayIfPresent(kOpenSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   Open(QuitPanel);
 }
 
 void GameManager::ClickOnConfirmQuitButton() {
-  SfxPlayer::PlayIfPresent(kOpenSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   CloseQuitPanel();
   CloseSettingsPanel();
   // A finished match keeps the time it ended with: that time is scored.
@@ -56,7 +55,7 @@ void GameManager::ClickOnConfirmQuitButton() {
 }
 
 void GameManager::ClickOnCancelQuitButton() {
-  SfxPlayer::PlayIfPresent(kCloseSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
   pd::playState(QuitPanel, "PopOut");
   invoke("CloseQuitPanel", kPanelClosing);
 }

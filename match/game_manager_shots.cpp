@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
+#include "core/feedback_items.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
 #include "platform/ui/widgets.h"
@@ -14,8 +16,6 @@ namespace pegdrop {
 namespace {
 constexpr float kPegClearInterval = 0.1f;
 constexpr float kRoundScoreDelay = 0.5f;
-constexpr int kRoundScoreSound = 13;
-constexpr int kExtraBallFeedback = 7;
 
 void SetFill(pd::Image* bar, float fill) {
   if (bar) bar->fillAmount = fill;
@@ -39,7 +39,7 @@ void GameManager::UpdateArrayOfTouchedPegs(PegController* touchedPeg) {
   isReceivedExtraBallInThisRound = true;
   if (maxLabel) maxLabel->setActive(true);
   UpdateRemainingBalls(1);
-  DisplayFeedback(kExtraBallFeedback);
+  DisplayFeedback(feedback::kExtraBall);
   engine().log().info("Rewarded an extra ball!");
 }
 
@@ -72,7 +72,7 @@ void GameManager::ResetRoundData() {
 pd::Task GameManager::DisplayRoundScoreCo(float _score) {
   co_await pd::waitSeconds(kRoundScoreDelay);
   if (isGameFinished || _score <= 0) co_return;
-  SfxPlayer::PlayIfPresent(kRoundScoreSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kRoundScore, 1.f, 1.f);
   DisplayDynamicFeedback("Round Score: " + formatN0(_score));
 }
 

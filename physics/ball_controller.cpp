@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
+#include "core/feedback_items.h"
 #include "core/match.h"
 #include "core/match_services.h"
+#include "core/particle_numbers.h"
+#include "core/sound_numbers.h"
 #include "physics/bouncer.h"
 #include "physics/camera_controller.h"
 #include "physics/cannon_controller.h"
@@ -17,11 +20,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kGroundSound = 7;
-constexpr int kBouncerSound = 53;
-constexpr int kBasketSound = 44;
-constexpr int kPrizeSound = 28;
-constexpr int kExtraBallFeedback = 7;
 constexpr float kBasketBurstRise = 0.2f;
 constexpr float kPrizeBurstRise = 0.3f;
 constexpr float kPrizePopupRise = 0.75f;
@@ -69,14 +67,14 @@ void BallController::onCollisionEnter(const pd::Collision& c) {
 
 void BallController::HitGround() {
   if (removed_) return;
-  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(kGroundSound);
+  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(sfx::kGroundMiss);
   Pulse(engine(), pd::ImpactStrength::Medium);
   engine().log().info(fmt::format("Ball #{} hit the ground and is destroyed.", gameObject().name()));
   Die();
 }
 
 void BallController::HitBouncer(pd::GameObject& bumper, const pd::Collision& c) {
-  SfxPlayer::PlayIfPresent(kBouncerSound);
+  SfxPlayer::PlayIfPresent(sfx::kBouncer);
   hasTouchedSomething = true;
   auto* bouncer = bumper.get<Bouncer>();
   const float power = bouncer ? bouncer->bouncerReflectionPower : 1.5f;
@@ -95,10 +93,11 @@ void BallController::EnterBasket(pd::GameObject& zone) {
   if (removed_) return;
   Match* match = Match::current;
   if (match) match->UpdateRemainingBalls(1);
-  SfxPlayer::PlayIfPresent(kBasketSound);
-  if (match) match->DisplayFeedback(kExtraBallFeedback);
+  SfxPlayer::PlayIfPresent(sfx::kBasketCatch);
+  if (match) match->DisplayFeedback(feedback::kExtraBall);
   if (auto* pm = OrvelParticleManager::instance)
-    pm->CreateParticle(2, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kCatchBurst, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false,
+                       nullptr, true);
   Pulse(engine(), pd::ImpactStrength::Heavy);
   Die();
 }
@@ -108,12 +107,12 @@ void BallController::EnterPrizeBasket(pd::GameObject& zone) {
   auto* basket = zone.parent() ? zone.parent()->get<FinalPrizeBasket>() : nullptr;
   const float prize = basket ? float(basket->basketPrize) : 0.f;
   if (Match::current) Match::current->AddScore(prize);
-  SfxPlayer::PlayIfPresent(kPrizeSound);
+  SfxPlayer::PlayIfPresent(sfx::kPrizeBasket);
   if (auto* pm = OrvelParticleManager::instance) {
     pm->CreateScoreGfx(prize, gameObject().position() + pd::Vec2{0, kPrizePopupRise}, 0, false);
     const pd::Vec2 at = zone.position() + pd::Vec2{0, kPrizeBurstRise};
-    pm->CreateParticle(1, at, 0, false, nullptr, true);
-    pm->CreateParticle(2, at, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kPrizeBurst, at, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kCatchBurst, at, 0, false, nullptr, true);
   }
   Pulse(engine(), pd::ImpactStrength::Heavy);
   Die();

@@ -20,9 +20,6 @@ struct PegLook {
 class PegController : public pd::Component {
  public:
   static constexpr float kRemovalVolume = 0.5f;
-  static constexpr int kRemovalSound = 58;
-  static constexpr int kNormalBaseSound = 65;
-  static constexpr int kNormalChainSteps = 14;  // 65 .. 79
   static constexpr float kNormalVolume = 0.4f;
   /// Where a hit's score pop-up floats from, relative to the peg.
   static constexpr float kPopupDrop = 0.2f;

@@ -17,7 +17,7 @@
 #include "scenes/countdown_display.h"
 #include "scenes/game_content.h"
 #include "scenes/gameover_panel_view.h"
-#include "scenes/help_placeholder.h"
+#include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_kit.h"
 #include "ui/orvel_particle_manager.h"
@@ -137,13 +137,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.settingsPanel = &kit::panel(ui, "settingsPanel", {440, 480}, "Settings");
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
               {200, 64}, {0, 56}, kit::kButtonQuiet);
-  gm.helpPanel = &kit::panel(ui, "helpPanel", {460, 560}, "How to play");
-  kit::text(*gm.helpPanel, "line",
-            "Swipe sideways to aim. Lift an unmoved finger to fire. Hit every orange peg!", 26, {0.5f, 0.55f},
-            {400, 200});
-  auto& help = gm.helpPanel->add<HelpPlaceholder>();
-  kit::button(*gm.helpPanel, "closeButton", "Got it", help, "ClickOnCloseTutorialButton", {0.5f, 0},
-              {200, 64}, {0, 56}, kit::kButtonQuiet);
+  gm.helpPanel = &buildHelpPanel(ui);
 
   gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
