@@ -3,6 +3,7 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/boosters_controller.h"
+#include "core/feedback_items.h"
 #include "core/match.h"
 #include "core/match_services.h"
 #include "core/sound_numbers.h"
@@ -15,11 +16,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kExtraTimeFeedback = 1;
-constexpr int kScore2XFeedback = 2;
-constexpr int kMultiballFeedback = 4;
-constexpr int kBiggerBasketFeedback = 5;
-
 constexpr int kMultiballCount = 3;
 
 void Feedback(int item) {
@@ -72,7 +68,7 @@ bool BoostersController::Multiball() {
   CannonController* cannon = CannonController::instance;
   pd::GameObject* from = CannonController::ballsInScene > 0 ? BallToCentreOn() : nullptr;
   if (!cannon || !from) return RefuseWithoutBall();
-  Feedback(kMultiballFeedback);
+  Feedback(feedback::kMultiball);
   SfxPlayer::PlayIfPresent(sfx::kMultiball, 1.f, 1.f);
   Pulse(engine(), pd::ImpactStrength::Medium);
   // The extra balls start at the current ball; a ball still in play stands in for one gone.
@@ -83,7 +79,7 @@ bool BoostersController::Multiball() {
 
 void BoostersController::BiggerBasket() {
   SfxPlayer::PlayIfPresent(sfx::kBiggerBasket, 1.f, 1.f);
-  Feedback(kBiggerBasketFeedback);
+  Feedback(feedback::kBiggerBasket);
   // The sequence belongs to the basket, so it ends with the basket and not with the bar.
   if (Basket* basket = Basket::instance) basket->startRoutine(basket->RunBasketTimerCo());
   Pulse(engine(), pd::ImpactStrength::Medium);
@@ -113,7 +109,7 @@ bool BoostersController::Blast() {
 }
 
 void BoostersController::EnableScoreMultiplier() {
-  Feedback(kScore2XFeedback);
+  Feedback(feedback::kDoubleScore);
   SfxPlayer::PlayIfPresent(sfx::kDoubleScore, 1.f, 1.f);
   if (Match::current) Match::current->SetScoreMultiplier(activeScoreMultiplier);
   startRoutine(RunScoreMultiplierCountdownCo());
@@ -135,7 +131,7 @@ pd::Task BoostersController::RunScoreMultiplierCountdownCo() {
 
 void BoostersController::AddExtraBonusTime() {
   SfxPlayer::PlayIfPresent(sfx::kExtraTime, 1.f, 1.f);
-  Feedback(kExtraTimeFeedback);
+  Feedback(feedback::kExtraTime);
   if (Match::current) Match::current->GrantExtraTime(extraTimeBonus);
   Pulse(engine(), pd::ImpactStrength::Medium);
 }

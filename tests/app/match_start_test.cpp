@@ -99,3 +99,14 @@ TEST_F(MatchStart, TheBarIsDealtHiddenAndAReleasedButtonIsPressedLikeAnyOther) {
     applied += entry.text.find("is activated ==>") != std::string::npos;
   EXPECT_EQ(applied, 1);
 }
+
+TEST_F(MatchStart, MultiballBeforeTheFirstShotSaysWhyOnTheBanner) {
+  run.seconds(2.8);
+  run.engine.input().setEditor(true);
+  run.engine.frame({{pd::InputEvent::Kind::Key, 0, {}, "1"}}, pdtest::kFrame);
+  EXPECT_TRUE(run.engine.log().contains("There's no ball available in the scene!"));
+  int banner = 0;
+  for (const std::string& line : run.engine.trace().linesOf("text"))
+    banner += line.find("Only usable after the ball is shot") != std::string::npos;
+  EXPECT_EQ(banner, 1);
+}
