@@ -25,6 +25,12 @@ inline constexpr float kBrickThickness = 0.12f;
 /// Defaults of a bumper that leaves them out.
 inline constexpr float kDefaultBouncerRadius = 0.3f;
 inline constexpr float kDefaultBouncerPower = 1.5f;
+/// Bumpers a level may have: from the ball's own size to a fifth of the board's width, and from a
+/// soft bump to three times the incoming speed.
+inline constexpr float kMinBouncerRadius = 0.1f;
+inline constexpr float kMaxBouncerRadius = 1.0f;
+inline constexpr float kMinBouncerPower = 0.5f;
+inline constexpr float kMaxBouncerPower = 3.0f;
 
 /// More than this cannot fit the board without overlapping; the cap also bounds the checks.
 inline constexpr std::size_t kMaxLevelItems = 1000;
