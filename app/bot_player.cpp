@@ -27,15 +27,16 @@ bool BotPlayer::press(const std::string& handler) {
   if (!locate) return false;
   auto at = locate(handler, 0);
   if (!at) return false;
-  engine().queueInput({K::MouseMove, 0, *at, {}});
-  engine().queueInput({K::MouseDown, 0, *at, {}});
-  engine().queueInput({K::MouseUp, 0, *at, {}});  // released in the following frame
+  engine().queueInput(pd::InputEvent::at(K::MouseMove, *at));
+  engine().queueInput(pd::InputEvent::at(K::MouseDown, *at));
+  engine().queueInput(pd::InputEvent::at(K::MouseUp, *at));  // released in the following frame
   return true;
 }
 
 void BotPlayer::tap(pd::Vec2 p) {
-  engine().queueInput({K::TouchDown, 0, p, {}});
-  engine().queueInput({K::TouchUp, 0, p, {}});  // a touch changes phase once a frame: up comes next frame
+  engine().queueInput(pd::InputEvent::at(K::TouchDown, p));
+  engine().queueInput(
+      pd::InputEvent::at(K::TouchUp, p));  // a touch changes phase once a frame: up comes next frame
 }
 
 void BotPlayer::playMatch() {
@@ -91,7 +92,7 @@ void BotPlayer::update() {
   if (targets.empty()) return;
   pd::Vec2 to = targets[engine().random().range(0, int(targets.size()))]->position() - kCannonPivot;
   float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + engine().random().range(-3.f, 3.f);
-  if (auto* h = engine().automation().find("aim")) (*h)({std::to_string(aim)});
+  engine().queueInput(pd::InputEvent::command("aim", {std::to_string(aim)}));
   tap(kFireTap);
 }
 

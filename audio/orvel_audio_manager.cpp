@@ -14,8 +14,8 @@ constexpr const char* kHapticEnabled = "IsHapticEnabled";
 }  // namespace
 
 void OrvelAudioManager::onCreate() {
+  SingleInstance::onCreate();
   engine().makePersistent(gameObject());
-  instance = this;
   pd::Prefs& prefs = engine().prefs();
   if (!prefs.hasKey(kInited)) {
     engine().log().info("Game is Inited!");
@@ -29,10 +29,6 @@ void OrvelAudioManager::onCreate() {
 
 void OrvelAudioManager::onStart() {
   PlayMusic(0);
-}
-
-void OrvelAudioManager::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void OrvelAudioManager::PlayMusic(int clipID) {

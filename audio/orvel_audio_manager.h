@@ -5,14 +5,12 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip.h"
-#include "platform/engine/component.h"
+#include "platform/engine/single_instance.h"
 
 namespace pegdrop {
 
-class OrvelAudioManager : public pd::Component {
+class OrvelAudioManager : public pd::SingleInstance<OrvelAudioManager> {
  public:
-  static inline OrvelAudioManager* instance = nullptr;
-
   // --- supplied by the scene -----------------------------------------------------------------
   /// The music tracks; a track's index is its music number. Track 0 plays at start-up.
   std::vector<pd::ClipRef> availableBgms;
@@ -20,7 +18,6 @@ class OrvelAudioManager : public pd::Component {
 
   void onCreate() override;
   void onStart() override;
-  void onDestroy() override;
 
   /// Plays track clipID in a loop at the stored music volume; an empty entry changes nothing.
   void PlayMusic(int clipID);

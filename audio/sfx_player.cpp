@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/orvel_audio_manager.h"
-#include "match/game_manager.h"
+#include "core/match_state.h"
 #include "platform/engine/engine.h"
 
 namespace pegdrop {
@@ -15,14 +15,6 @@ constexpr int kTauntSource = 2;
 constexpr float kEndOfMatchMusicVolume = 0.15f;
 }  // namespace
 
-void SfxPlayer::onCreate() {
-  instance = this;
-}
-
-void SfxPlayer::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
 pd::AudioSource* SfxPlayer::EffectSource(int i) const {
   return i < int(audioSources.size()) ? audioSources[i] : nullptr;
 }
@@ -32,7 +24,7 @@ void SfxPlayer::PlaySfx(int sfxID, float newPitch, float _volume) {
   float scale = std::min(_volume, engine().prefs().getFloat(kSoundVolume, 1.f));
   scale = std::isfinite(scale) ? std::clamp(scale, 0.f, 1.f) : 0.f;
   // A finished match keeps every effect at its natural pitch.
-  const float pitch = GameManager::isGameFinished ? 1.f : newPitch;
+  const float pitch = MatchState::isGameFinished ? 1.f : newPitch;
   SetGlobalPitch(pitch);
   pd::AudioSource* first = EffectSource(0);
   pd::AudioSource* second = EffectSource(1);

@@ -8,22 +8,18 @@
 #include "platform/audio/clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/single_instance.h"
 
 namespace pegdrop {
 
-class SfxPlayer : public pd::Component {
+class SfxPlayer : public pd::SingleInstance<SfxPlayer> {
  public:
-  static inline SfxPlayer* instance = nullptr;
-
   // --- supplied by the scene -----------------------------------------------------------------
   /// 0 and 1: the effect sources, used in turn; 2: the taunt source.
   std::vector<pd::AudioSource*> audioSources;
   /// Index = sound number; at least 80 entries, unused ones empty.
   std::vector<pd::ClipRef> availableSfx;
   std::vector<pd::ClipRef> availableTaunts;
-
-  void onCreate() override;
-  void onDestroy() override;
 
   /// Plays effect sfxID with this pitch; its volume is capped by the stored "SoundVolume".
   void PlaySfx(int sfxID, float newPitch = 1.f, float _volume = 1.f);

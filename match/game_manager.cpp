@@ -5,25 +5,14 @@
 #include <cmath>
 
 #include "audio/orvel_audio_manager.h"
+#include "core/match_services.h"
 #include "match/level_controller.h"
-#include "physics/match_services.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
-
-std::string formatN0(double value) {
-  long long n = std::llround(value);
-  bool negative = n < 0;
-  std::string digits = std::to_string(negative ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
-}
 
 namespace {
 void hide(pd::GameObject* o) {
@@ -36,7 +25,8 @@ void show(pd::GameObject* o) {
 
 // The reset of every match: runs once per load of the game scene.
 void GameManager::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
+  current = this;
   engine().time().setTargetFrameRate(60);
   engine().time().setTimeScale(1);
 
@@ -69,11 +59,25 @@ void GameManager::onCreate() {
 
   for (pd::GameObject* f : availableFeedbacks) hide(f);
 
+  handedToPlatform_ = false;
+  ConnectGameoverPanel();
   method("StartGameDelayed", [this] { StartGameDelayed(); });
+  method("DisplayGameoverPanel", [this] { DisplayGameoverPanel(); });
+  method("ClickOnSubmitButton", [this] { ClickOnSubmitButton(); });
+}
+
+// The tally panel reads the ledger and submits through the match.
+void GameManager::ConnectGameoverPanel() {
+  auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  if (!panel) return;
+  panel->finalScore = [this] { return GetFinalScore(); };
+  panel->timeScore = [this] { return GetTimeScore(); };
+  panel->submitAction = [this] { ClickOnSubmitButton(); };
 }
 
 void GameManager::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (current == this) current = nullptr;
+  SingleInstance::onDestroy();
 }
 
 // Scene start: the set-up of the match, before the first frame.

@@ -6,17 +6,19 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
 namespace {
 constexpr float kPegClearInterval = 0.1f;
 constexpr float kRoundScoreDelay = 0.5f;
-constexpr int kRoundScoreSound = 13;
 constexpr int kExtraBallFeedback = 7;
 constexpr float kWinGameoverDelay = 1.5f;
 constexpr float kFeedbackShown = 2.5f;
@@ -77,7 +79,7 @@ void GameManager::ResetRoundData() {
 pd::Task GameManager::DisplayRoundScoreCo(float _score) {
   co_await pd::waitSeconds(kRoundScoreDelay);
   if (isGameFinished || _score <= 0) co_return;
-  SfxPlayer::PlayIfPresent(kRoundScoreSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kRoundScore, 1.f, 1.f);
   DisplayDynamicFeedback("Round Score: " + formatN0(_score));
 }
 
@@ -94,6 +96,37 @@ void GameManager::CheckForWinCondition() {
 void GameManager::Gameover() {
   // The finishes themselves (fever, outros, tally) come with the end of the match.
   isGameFinished = true;
+}
+
+void GameManager::DisplayGameoverPanel() {
+  if (SfxPlayer::instance) SfxPlayer::instance->StopCurrentSfxs();
+  if (!gameoverPanel) return;
+  ConnectGameoverPanel();
+  gameoverPanel->setActive(true);
+  pd::playState(gameoverPanel, "PopIn");
+}
+
+void GameManager::ClickOnSubmitButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  // The platform's screen replaces the scene at the end of the frame: a second press (or the
+  // automatic submission in the same frame) must not hand the match over twice.
+  if (handedToPlatform_) return;
+  pd::Tournament* platform = engine().service<pd::Tournament>();
+  if (isScoreSubmitted) {
+    engine().log().info("Score is already submitted!");
+    handedToPlatform_ = true;
+    if (platform) platform->returnToPlatform();
+    return;
+  }
+  engine().log().info("Submit score with displaying tournament results");
+  // The score the tally counted up and submitted, so the results show the same number.
+  const auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  const int score = panel && panel->submittedScore() ? *panel->submittedScore() : GetFinalScore();
+  handedToPlatform_ = true;
+  if (platform)
+    platform->displayResults(score);
+  else
+    engine().log().warning("No tournament platform to show the results");
 }
 
 void GameManager::DisplayFeedback(int feedbackID) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/peg_types.h"
+#include "core/peg_types.h"
 
 namespace pegdrop {
 

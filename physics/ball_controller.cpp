@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "audio/sfx_player.h"
-#include "match/game_manager.h"
+#include "core/match.h"
+#include "core/match_services.h"
+#include "core/particle_numbers.h"
+#include "core/sound_numbers.h"
 #include "physics/bouncer.h"
 #include "physics/camera_controller.h"
 #include "physics/cannon_controller.h"
 #include "physics/final_prize_basket.h"
-#include "physics/match_services.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -20,10 +22,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kGroundSound = 7;
-constexpr int kBouncerSound = 53;
-constexpr int kBasketSound = 44;
-constexpr int kPrizeSound = 28;
 constexpr int kExtraBallFeedback = 7;
 constexpr float kBasketBurstRise = 0.2f;
 constexpr float kPrizeBurstRise = 0.3f;
@@ -102,14 +100,14 @@ void BallController::onCollisionEnter(const pd::Collision& c) {
 
 void BallController::HitGround() {
   if (removed_) return;
-  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(kGroundSound);
+  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(sfx::kGroundMiss);
   Pulse(engine(), pd::ImpactStrength::Medium);
   engine().log().info(fmt::format("Ball #{} hit the ground and is destroyed.", gameObject().name()));
   Die();
 }
 
 void BallController::HitBouncer(pd::GameObject& bumper, const pd::Collision& c) {
-  SfxPlayer::PlayIfPresent(kBouncerSound);
+  SfxPlayer::PlayIfPresent(sfx::kBouncer);
   hasTouchedSomething = true;
   auto* bouncer = bumper.get<Bouncer>();
   const float power = bouncer ? bouncer->bouncerReflectionPower : 1.5f;
@@ -126,12 +124,13 @@ void BallController::onTriggerEnter(pd::GameObject& zone) {
 void BallController::EnterBasket(pd::GameObject& zone) {
   // A ball already on its way out (at the ground, say, earlier in this frame) earns nothing.
   if (removed_) return;
-  GameManager* gm = GameManager::instance;
-  if (gm) gm->UpdateRemainingBalls(1);
-  SfxPlayer::PlayIfPresent(kBasketSound);
-  if (gm) gm->DisplayFeedback(kExtraBallFeedback);
+  Match* match = Match::current;
+  if (match) match->UpdateRemainingBalls(1);
+  SfxPlayer::PlayIfPresent(sfx::kBasketCatch);
+  if (match) match->DisplayFeedback(kExtraBallFeedback);
   if (auto* pm = OrvelParticleManager::instance)
-    pm->CreateParticle(2, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kCatchBurst, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false,
+                       nullptr, true);
   Pulse(engine(), pd::ImpactStrength::Heavy);
   Die();
 }
@@ -140,21 +139,21 @@ void BallController::EnterPrizeBasket(pd::GameObject& zone) {
   if (removed_) return;
   auto* basket = zone.parent() ? zone.parent()->get<FinalPrizeBasket>() : nullptr;
   const float prize = basket ? float(basket->basketPrize) : 0.f;
-  if (GameManager::instance) GameManager::instance->AddScore(prize);
-  SfxPlayer::PlayIfPresent(kPrizeSound);
+  if (Match::current) Match::current->AddScore(prize);
+  SfxPlayer::PlayIfPresent(sfx::kPrizeBasket);
   if (auto* pm = OrvelParticleManager::instance) {
     pm->CreateScoreGfx(prize, gameObject().position() + pd::Vec2{0, kPrizePopupRise}, 0, false);
     const pd::Vec2 at = zone.position() + pd::Vec2{0, kPrizeBurstRise};
-    pm->CreateParticle(1, at, 0, false, nullptr, true);
-    pm->CreateParticle(2, at, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kPrizeBurst, at, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kCatchBurst, at, 0, false, nullptr, true);
   }
   Pulse(engine(), pd::ImpactStrength::Heavy);
   Die();
 }
 
 void BallController::CheckProximityForCameraZoom() {
-  GameManager* gm = GameManager::instance;
-  if (!gm || gm->GetRemainingMissionPegs() != 1) return;
+  Match* match = Match::current;
+  if (!match || match->GetRemainingMissionPegs() != 1) return;
   // Measure to the last orange peg still unhit: the close-up is there to show that peg.
   pd::GameObject* last = nullptr;
   for (pd::GameObject* o : engine().findAllWithTag("Peg")) {

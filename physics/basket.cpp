@@ -11,16 +11,12 @@
 namespace pegdrop {
 
 void Basket::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   speed = distance * 2 / (cycleTime * 0.5f);
   gameObject().setLocalScale(basketDefaultScale);
   basketTimerProgress = 0;
   isBiggerBasketActivated = false;
   if (timerGroup) timerGroup->setActive(false);
-}
-
-void Basket::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 float Basket::SweepX(double t) const {

@@ -3,8 +3,8 @@
 // bigger-basket booster enlarges it for a while with a countdown on it.
 #include <string>
 
-#include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/single_instance.h"
 
 namespace pd {
 class Text;
@@ -13,9 +13,8 @@ class Image;
 
 namespace pegdrop {
 
-class Basket : public pd::Component {
+class Basket : public pd::SingleInstance<Basket> {
  public:
-  static inline Basket* instance = nullptr;
   static inline pd::Vec2 basketDefaultScale{0.6f, 0.6f};
   static inline float basketScaleModifier = 1.5f;
 
@@ -25,7 +24,6 @@ class Basket : public pd::Component {
   pd::Image* timerBarUI = nullptr;
 
   void onCreate() override;
-  void onDestroy() override;
   void update() override { MoveToSides(); }
 
   /// Follows the triangle wave of the game clock: x runs -distance .. +distance and back.

@@ -1,18 +1,11 @@
 #pragma once
 // The match camera. The board's pieces only ask it for the close-up of the last mission peg.
-#include "platform/engine/component.h"
+#include "platform/engine/single_instance.h"
 
 namespace pegdrop {
 
-class CameraController : public pd::Component {
+class CameraController : public pd::SingleInstance<CameraController> {
  public:
-  static inline CameraController* instance = nullptr;
-
-  void onCreate() override { instance = this; }
-  void onDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
-
   /// Starts the slow-motion close-up on the first ball of the board.
   void TriggerZoom();
 };

@@ -7,9 +7,10 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
-#include "match/game_manager.h"
+#include "core/match.h"
+#include "core/match_services.h"
+#include "core/sound_numbers.h"
 #include "physics/ball_controller.h"
-#include "physics/match_services.h"
 #include "physics/trajectory_point.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -19,7 +20,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kFireSound = 45;
 constexpr float kPendingEpsilon = 0.001f;
 
 /// An angle in (-180, 180].
@@ -53,7 +53,7 @@ pd::Vec2 CannonController::MultiballDirection(int i) {
 }
 
 void CannonController::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   canShoot = true;
   ballsInScene = 0;
   currentBall = nullptr;
@@ -70,9 +70,9 @@ void CannonController::onCreate() {
 }
 
 void CannonController::onDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  engine().automation().clear("aim");
+  // A newer cannon owns the script's aim command by now.
+  if (instance == this) engine().automation().clear("aim");
+  SingleInstance::onDestroy();
 }
 
 void CannonController::onStart() {
@@ -92,14 +92,14 @@ void CannonController::SetAim(float degrees) {
 }
 
 void CannonController::update() {
-  if (!GameManager::isGameStarted || GameManager::isGameFinished || !canShoot) return;
+  if (!MatchState::isGameStarted || MatchState::isGameFinished || !canShoot) return;
   HandleSwipeAiming();
   HandleFiring();
   SmoothRotation();
 }
 
 void CannonController::HandleSwipeAiming() {
-  if (GameManager::currentBalls < 1) return;
+  if (MatchState::currentBalls < 1) return;
   const pd::Input& in = engine().input();
   if (in.touchCount() > 0) {
     const pd::Touch& touch = in.touch(0);
@@ -138,7 +138,7 @@ void CannonController::HandleSwipeAiming() {
 
 void CannonController::HandleFiring() {
   const pd::Input& in = engine().input();
-  if (IsClickingUIElement() || GameManager::currentBalls < 1) return;
+  if (IsClickingUIElement() || MatchState::currentBalls < 1) return;
   if (!in.mouseHeld() && in.touchCount() == 0) return;
   UpdatePoints();
   projectileSpeed = maxProjectileSpeed;
@@ -165,12 +165,12 @@ pd::GameObject& CannonController::SpawnBall(pd::Vec2 at, float rotation) {
 }
 
 void CannonController::Fire() {
-  GameManager* gm = GameManager::instance;
-  if (gm) gm->ClearPreviousRoundHistory();
+  Match* match = Match::current;
+  if (match) match->ClearPreviousRoundHistory();
   canShoot = false;
   UpdateBallsInScene(1);
-  if (gm) gm->UpdateRemainingBalls(-1);
-  SfxPlayer::PlayIfPresent(kFireSound, 1.f, 1.f);
+  if (match) match->UpdateRemainingBalls(-1);
+  SfxPlayer::PlayIfPresent(sfx::kCannonFire, 1.f, 1.f);
   pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
   pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
   currentBall = &ball;
@@ -188,7 +188,7 @@ void CannonController::PerformBlindShoot() {
   const float r2 = PlatformRandomValue(engine());
   Launch(ball, muzzle->right() * projectileSpeed * (r2 * 1.5f + 1.5f));
   UpdateBallsInScene(1);
-  if (GameManager::instance) GameManager::instance->UpdateRemainingBalls(-1);
+  if (Match::current) Match::current->UpdateRemainingBalls(-1);
   Pulse(engine(), pd::ImpactStrength::Medium);
 }
 
@@ -208,9 +208,8 @@ void CannonController::CreateMultiballs(int amount) {
 }
 
 void CannonController::FeedbackRemainingBalls() {
-  if (GameManager::instance)
-    GameManager::instance->DisplayDynamicFeedback(
-        fmt::format("{} balls remaining!", GameManager::currentBalls));
+  if (Match::current)
+    Match::current->DisplayDynamicFeedback(fmt::format("{} balls remaining!", MatchState::currentBalls));
 }
 
 void CannonController::UpdateBallsInScene(int amount) {
@@ -218,11 +217,11 @@ void CannonController::UpdateBallsInScene(int amount) {
   engine().log().info(fmt::format("ballsInScene: {}", ballsInScene));
   if (ballsInScene > 0) return;
   EnableShooting();
-  GameManager* gm = GameManager::instance;
-  if (!gm) return;
-  gm->DestroyHitPegs();
-  gm->ResetRoundData();
-  if (GameManager::currentBalls == 0) gm->Gameover();
+  Match* match = Match::current;
+  if (!match) return;
+  match->DestroyHitPegs();
+  match->ResetRoundData();
+  if (MatchState::currentBalls == 0) match->Gameover();
 }
 
 // --- the aiming preview ----------------------------------------------------------------------

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/single_instance.h"
 #include "platform/render/gradient.h"
 
 namespace pegdrop {
 
-class CannonController : public pd::Component {
+class CannonController : public pd::SingleInstance<CannonController> {
  public:
-  static inline CannonController* instance = nullptr;
   /// Launch speed of a player shot, units per second.
   static inline float maxProjectileSpeed = 8;
   /// The player may aim and fire; closed from a player shot until that shot is resolved.

@@ -4,8 +4,10 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/boosters_controller.h"
-#include "match/game_manager.h"
-#include "physics/match_services.h"
+#include "core/match.h"
+#include "core/match_services.h"
+#include "core/particle_numbers.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
@@ -16,17 +18,17 @@ namespace pegdrop {
 int PegController::HitSoundFor(PegTypes t, int chainCount) {
   switch (t) {
     case PegTypes::Normal:
-      return kNormalBaseSound + std::clamp(chainCount, 0, kNormalChainSteps);
+      return sfx::kNormalPegChain + std::clamp(chainCount, 0, sfx::kNormalChainSteps);
     case PegTypes::Orange:
-      return 62;
+      return sfx::kOrangePegHit;
     case PegTypes::BonusBooster:
-      return 33;
+      return sfx::kBonusPegHit;
     case PegTypes::Special:
-      return 14;
+      return sfx::kSpecialPegHit;
     case PegTypes::SolidWood:
-      return 63;
+      return sfx::kWoodPegHit;
     case PegTypes::SolidIron:
-      return 64;
+      return sfx::kIronPegHit;
   }
   return -1;
 }
@@ -63,7 +65,7 @@ void PegController::PlayHitSound() {
   if (!IsSolid(pegType)) {
     playedHitSfx = true;
     if (pegType == PegTypes::Normal) {
-      if (GameManager::instance) chain = int(GameManager::instance->touchedPegsBySingleBall.size());
+      if (Match::current) chain = int(Match::current->touchedPegsBySingleBall.size());
       volume = kNormalVolume;
     }
   }
@@ -80,33 +82,33 @@ void PegController::MarkPegAsHit() {
   }
   if (isHit) return;
   isHit = true;
-  GameManager* gm = GameManager::instance;
+  Match* match = Match::current;
   if (pegType == PegTypes::Orange) {
-    if (gm) gm->RegisterDestroyedMissionPeg(1);
+    if (match) match->RegisterDestroyedMissionPeg(1);
     Pulse(engine(), pd::ImpactStrength::Medium);
   }
   if (pegType == PegTypes::Normal) Pulse(engine(), pd::ImpactStrength::Medium);
-  if (gm) gm->UpdateArrayOfTouchedPegs(this);
+  if (match) match->UpdateArrayOfTouchedPegs(this);
   Show(hitImage);
   if (hitGlow) hitGlow->setEnabled(true);
   invoke("Die", destroyDelay);
-  if (!gm) return;
+  if (!match) return;
 
-  const int kindScore = gm->GetPegScoreByType(int(pegType));
+  const int kindScore = match->GetPegScoreByType(int(pegType));
   const float hitScore =
-      (gm->GetCumulativeScore() + float(kindScore)) * float(GameManager::currentScoreMultiplier);
+      (match->GetCumulativeScore() + float(kindScore)) * float(MatchState::currentScoreMultiplier);
   if (OrvelParticleManager::instance)
     OrvelParticleManager::instance->CreateScoreGfx(
         hitScore, gameObject().position() + pd::Vec2{0, -kPopupDrop}, 0, false);
-  gm->AddScore(hitScore);
-  gm->UpdateTotalDestroyedPegs(1);
+  match->AddScore(hitScore);
+  match->UpdateTotalDestroyedPegs(1);
   if (pegType == PegTypes::BonusBooster) {
     if (BoostersController::instance) BoostersController::instance->ReleaseNewBooster();
-    gm->AddBonusScore(float(kindScore));
+    match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Medium);
   }
   if (pegType == PegTypes::Special) {
-    gm->AddBonusScore(float(kindScore));
+    match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Heavy);
   }
 }
@@ -118,14 +120,14 @@ void PegController::DieDelayed(float delay) {
 void PegController::Die() {
   if (gameObject().pendingRemoval()) return;
   if (OrvelParticleManager::instance) {
-    pd::GameObject* burst =
-        OrvelParticleManager::instance->CreateParticle(0, gameObject().position(), 0, false, nullptr, false);
+    pd::GameObject* burst = OrvelParticleManager::instance->CreateParticle(
+        particle::kPegSparks, gameObject().position(), 0, false, nullptr, false);
     // The sparks take the colour of the peg that burst.
     if (burst)
       for (auto* ps : burst->getAllInChildren<pd::ParticleSystem>())
         ps->startColor = ps->startColor2 = normalImage.color;
   }
-  SfxPlayer::PlayIfPresent(kRemovalSound, 1.f, kRemovalVolume);
+  SfxPlayer::PlayIfPresent(sfx::kPegRemoved, 1.f, kRemovalVolume);
   engine().remove(gameObject());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One target of the board. The four scoring kinds light up, score and are removed on their
 // first hit; the solid kinds only sound and vibrate, on every hit, and stay.
-#include "physics/peg_types.h"
+#include "core/peg_types.h"
 #include "platform/engine/component.h"
 #include "platform/render/sprite.h"
 
@@ -20,9 +20,6 @@ struct PegLook {
 class PegController : public pd::Component {
  public:
   static constexpr float kRemovalVolume = 0.5f;
-  static constexpr int kRemovalSound = 58;
-  static constexpr int kNormalBaseSound = 65;
-  static constexpr int kNormalChainSteps = 14;  // 65 .. 79
   static constexpr float kNormalVolume = 0.4f;
   /// Where a hit's score pop-up floats from, relative to the peg.
   static constexpr float kPopupDrop = 0.2f;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/particle_numbers.h"
 #include "physics/ball_controller.h"
 #include "physics/basket.h"
 #include "physics/bouncer.h"
@@ -365,29 +366,28 @@ pd::GameObject& buildPrizeBaskets(pd::Engine& e) {
 // --- particle effects ----------------------------------------------------------------------------
 
 std::vector<pd::Template> particleTemplates() {
-  return {
-      {"PegSparks",
-       [](pd::GameObject& root) {
-         burst(root, 10, {1.2f, 2.8f}, {0.25f, 0.5f}, {0.05f, 0.09f}, Color{1, 1, 1, 1}, Color{1, 1, 1, 1});
-         root.add<FastDestroy>();
-       }},
-      {"PrizeBurst",
-       [](pd::GameObject& root) {
-         auto& ps =
-             burst(root, 26, {2.f, 4.5f}, {0.5f, 0.9f}, {0.07f, 0.13f}, kGoldRim, Color::hex(0xfff1b8));
-         ps.arcFrom = 30;
-         ps.arcTo = 150;
-         ps.sprite = pd::Sprite{pd::SpriteShape::Star};
-         root.add<FastDestroy>();
-       }},
-      {"CatchBurst",
-       [](pd::GameObject& root) {
-         auto& ps = burst(root, 18, {1.5f, 3.5f}, {0.35f, 0.7f}, {0.06f, 0.11f}, kTeal, Color{1, 1, 1, 1});
-         ps.arcFrom = 20;
-         ps.arcTo = 160;
-         root.add<FastDestroy>();
-       }},
-  };
+  std::vector<pd::Template> t(particle::kCount);
+  t[particle::kPegSparks] = {
+      "PegSparks", [](pd::GameObject& root) {
+        burst(root, 10, {1.2f, 2.8f}, {0.25f, 0.5f}, {0.05f, 0.09f}, Color{1, 1, 1, 1}, Color{1, 1, 1, 1});
+        root.add<FastDestroy>();
+      }};
+  t[particle::kPrizeBurst] = {
+      "PrizeBurst", [](pd::GameObject& root) {
+        auto& ps = burst(root, 26, {2.f, 4.5f}, {0.5f, 0.9f}, {0.07f, 0.13f}, kGoldRim, Color::hex(0xfff1b8));
+        ps.arcFrom = 30;
+        ps.arcTo = 150;
+        ps.sprite = pd::Sprite{pd::SpriteShape::Star};
+        root.add<FastDestroy>();
+      }};
+  t[particle::kCatchBurst] = {
+      "CatchBurst", [](pd::GameObject& root) {
+        auto& ps = burst(root, 18, {1.5f, 3.5f}, {0.35f, 0.7f}, {0.06f, 0.11f}, kTeal, Color{1, 1, 1, 1});
+        ps.arcFrom = 20;
+        ps.arcTo = 160;
+        root.add<FastDestroy>();
+      }};
+  return t;
 }
 
 pd::Template scoreGfxTemplate() {

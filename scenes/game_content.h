@@ -1,14 +1,10 @@
 #pragma once
-// Where the game's content is, and the levels a match chooses from.
-#include <string>
+// The levels a match chooses from.
 #include <vector>
 
 #include "platform/engine/engine.h"
 
 namespace pegdrop {
-
-/// The folder of the shipped level files.
-std::string levelsDir();
 
 /// The level templates of the game scene, made once at start-up from the shipped files and --level.
 struct LevelChoice {

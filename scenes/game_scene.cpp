@@ -3,7 +3,6 @@
 // panels and the feedback messages. Objects are named after the fields that refer to them.
 #include <fmt/format.h>
 
-#include "app/orvel_init_loader.h"
 #include "audio/audio_setup.h"
 #include "boosters/boosters_controller.h"
 #include "match/game_manager.h"
@@ -19,6 +18,7 @@
 #include "scenes/board_pieces.h"
 #include "scenes/countdown_display.h"
 #include "scenes/game_content.h"
+#include "scenes/gameover_panel_view.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_kit.h"
 #include "ui/orvel_particle_manager.h"
@@ -141,7 +141,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.loseOutroPanelDescriptionUI =
       &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
 
-  gm.gameoverPanel = &kit::panel(ui, "gameoverPanel", {460, 560}, "Match over");
+  buildGameoverPanel(ui, gm);
   gm.settingsPanel = &kit::panel(ui, "settingsPanel", {440, 480}, "Settings");
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
               {200, 64}, {0, 56}, kit::kButtonQuiet);
@@ -178,8 +178,6 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
 }  // namespace
 
 void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
-  e.create("OrvelInitLoader").add<OrvelInitLoader>();
-
   pd::GameObject& cam = e.create("Main Camera");
   cam.add<pd::Camera>().orthographicSize = 5;
   cam.add<CameraController>();

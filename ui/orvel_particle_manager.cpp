@@ -10,12 +10,8 @@
 namespace pegdrop {
 
 void OrvelParticleManager::onCreate() {
-  instance = this;
+  SingleInstance::onCreate();
   canCreate = true;
-}
-
-void OrvelParticleManager::onDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 float OrvelParticleManager::ScoreScale(float score) {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/single_instance.h"
 
 namespace pegdrop {
 
-class OrvelParticleManager : public pd::Component {
+class OrvelParticleManager : public pd::SingleInstance<OrvelParticleManager> {
  public:
-  static inline OrvelParticleManager* instance = nullptr;
   static constexpr float kCreationCooldown = 0.05f;
   /// A pop-up of this score or more is shown at the template's full size.
   static constexpr float kFullSizeScore = 2000.f;
@@ -22,7 +22,6 @@ class OrvelParticleManager : public pd::Component {
   std::vector<pd::Template> availableParticles;
 
   void onCreate() override;
-  void onDestroy() override;
 
   /// One burst of template pID (-1: a random one) at pos, turned customRot degrees about the
   /// screen's horizontal axis. Dropped while the gate is closed unless forceSpawn.

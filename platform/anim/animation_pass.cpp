@@ -1,10 +1,15 @@
 #include "platform/anim/animation_pass.h"
 
+#include <algorithm>
+
 #include "platform/anim/animator.h"
-#include "platform/particles/particle_system.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 
 namespace pd {
+
+void AnimationPass::follow(Follower f) {
+  if (std::find(followers_.begin(), followers_.end(), f) == followers_.end()) followers_.push_back(f);
+}
 
 void AnimationPass::afterUpdate() {
   const float dt = engine_.time().deltaTime(), realDt = engine_.time().realDeltaTime();
@@ -14,9 +19,7 @@ void AnimationPass::afterUpdate() {
     if (!a->aliveToken() || !*a->aliveToken()) continue;
     if (a->isActiveAndEnabled()) a->advance(a->unscaledTime ? realDt : dt);
   }
-  auto systems = componentList<ParticleSystem>(engine_);
-  for (ParticleSystem* p : systems)
-    if (p->isActiveAndEnabled()) p->simulate(dt);
+  for (size_t i = 0; i < followers_.size(); ++i) followers_[i](engine_, dt, realDt);
 }
 
 }  // namespace pd

@@ -7,7 +7,7 @@
 
 #include "platform/anim/animation_pass.h"
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 #include "platform/ui/canvas.h"
 
 namespace pd {

@@ -1,6 +1,7 @@
 #pragma once
-// Hooks that automation (the headless script, bots) uses to reach into the running game.
-// Components that own a feature register its handler and remove it when they go away.
+// Receivers of the input journal's commands (aim, platform, push, ...): a command event of
+// a frame is handed to the handler of its name in phase 1 of that frame. Components and
+// services that own a feature register its handler and remove it when they go away.
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,7 +14,7 @@ namespace pd {
 
 class Automation {
  public:
-  /// Runs a script command with its arguments; returns an error text, empty when it worked.
+  /// Runs a command with its arguments; returns an error text, empty when it worked.
   using Handler = std::function<std::string(const std::vector<std::string>& args)>;
   /// Window-pixel centre of the k-th active button bound to handler, if there is one.
   using ButtonLocator = std::function<std::optional<Vec2>(const std::string& handler, int k)>;

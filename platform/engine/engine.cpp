@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 
 #include "platform/engine/routine_scheduler.h"
 
@@ -50,6 +52,12 @@ GameObject& Engine::instantiate(const Template& t, Vec2 position, float rotation
   trace_.event("spawn", {{"object", root.name()}, {"tag", root.tag()}});
   endBuild();
   return root;
+}
+
+void Engine::takeMovedObjects(std::vector<GameObject*>& into) {
+  into.clear();
+  into.swap(moved_);
+  for (GameObject* o : into) o->listedMoved_ = false;
 }
 
 void Engine::remove(GameObject& o) {
@@ -291,8 +299,10 @@ void Engine::runRemovals() {
     std::erase_if(pendingCreate_, gone);
   }
   for (auto& o : objects_)
-    if (o->pendingRemoval_ && o->parent_ && !o->parent_->pendingRemoval_)
+    if (o->pendingRemoval_ && o->parent_ && !o->parent_->pendingRemoval_) {
       std::erase(o->parent_->children_, o.get());
+      for (GameObject* p = o->parent_; p; p = p->parent_) p->watchedInTree_ -= o->watchedInTree_;
+    }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->pendingRemoval_; });
 }
 
@@ -300,6 +310,65 @@ void Engine::runRemovals() {
 
 void Engine::phase(FramePhase p) {
   if (phaseObserver) phaseObserver(p);
+}
+
+// The one point where outside events reach the game: the host's (window or script) first,
+// then what the game queued (a bot), then what the systems let in (an inbox). The journal
+// sees them all before any of them is applied.
+void Engine::takeInput(const std::vector<InputEvent>& events, float realDt) {
+  journal_.assign(events.begin(), events.end());
+  journal_.insert(journal_.end(), std::make_move_iterator(queuedInput_.begin()),
+                  std::make_move_iterator(queuedInput_.end()));
+  queuedInput_.clear();
+  for (System* s : systemsSnapshot()) s->pollInput(journal_);
+  if (journalObserver) journalObserver({time_.frameCount(), realDt, journal_});
+
+  // Releases that follow from last frame's commands come first; they are not journaled,
+  // since replaying the command makes them again.
+  frameInput_.swap(releases_);
+  releases_.clear();
+  for (const InputEvent& e : journal_) {
+    if (e.kind == InputEvent::Kind::Command)
+      runCommand(e, frameInput_);
+    else
+      frameInput_.push_back(e);
+  }
+  input_.beginFrame(frameInput_);
+  frameInput_.clear();
+}
+
+void Engine::runCommand(const InputEvent& e, std::vector<InputEvent>& pointerEvents) {
+  using K = InputEvent::Kind;
+  if (e.key == "click") {
+    // Pressed at the button's centre now, released in the next frame.
+    // A replayed journal is outside input too: an index that is not a small whole number is refused.
+    int k = 0;
+    if (e.args.size() > 1) {
+      const std::string& t = e.args[1];
+      auto r = std::from_chars(t.data(), t.data() + t.size(), k);
+      if (r.ec != std::errc() || r.ptr != t.data() + t.size() || k < 0) {
+        log_.warning(fmt::format("click: index '{}' is not a whole number of 0 or more", t));
+        return;
+      }
+    }
+    const std::string handler = e.args.empty() ? std::string() : e.args[0];
+    if (!automation_.locateButton) {
+      log_.warning("click: not available yet");
+    } else if (auto at = automation_.locateButton(handler, k)) {
+      pointerEvents.push_back(InputEvent::at(K::MouseMove, *at));
+      pointerEvents.push_back(InputEvent::at(K::MouseDown, *at));
+      releases_.push_back(InputEvent::at(K::MouseUp, *at));
+    } else {
+      log_.warning(fmt::format("click: no active button {} bound to {}", k, handler));
+    }
+    return;
+  }
+  const Automation::Handler* h = automation_.find(e.key);
+  if (!h) {
+    log_.warning(fmt::format("{}: not available yet", e.key));
+    return;
+  }
+  if (std::string err = (*h)(e.args); !err.empty()) log_.warning(fmt::format("{}: {}", e.key, err));
 }
 
 void Engine::runStarts() {
@@ -349,14 +418,7 @@ void Engine::frame(const std::vector<InputEvent>& events, float realDt) {
   time_.time_ += time_.deltaTime_;
 
   phase(FramePhase::Input);
-  if (queuedInput_.empty()) {
-    input_.beginFrame(events);
-  } else {
-    frameInput_.assign(events.begin(), events.end());
-    frameInput_.insert(frameInput_.end(), queuedInput_.begin(), queuedInput_.end());
-    queuedInput_.clear();
-    input_.beginFrame(frameInput_);
-  }
+  takeInput(events, realDt);
   for (System* s : systemsSnapshot()) s->beginFrame();
 
   phase(FramePhase::Starts);

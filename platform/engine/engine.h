@@ -34,6 +34,15 @@ struct Template {
 
 using SceneBuilder = std::function<void(Engine&)>;
 
+/// One entry of the input journal: a frame, its real time step and every outside event that
+/// reached the game in it, in the order they were applied. Feeding the same entries to
+/// Engine::frame again gives the same run.
+struct JournalFrame {
+  int64_t frame;  // Time::frameCount() of the frame
+  float step;     // real seconds, as Engine::frame took it
+  const std::vector<InputEvent>& events;
+};
+
 class Engine {
  public:
   Engine();
@@ -96,15 +105,23 @@ class Engine {
   T* service() const;
 
   // --- the frame ---------------------------------------------------------------------------
-  /// Runs one frame of realDt seconds of real time with these input events.
+  /// Runs one frame of realDt seconds of real time (at most Time::kMaxFrameDelta) with these
+  /// input events.
   void frame(const std::vector<InputEvent>& events, float realDt);
   /// Called at the start of each phase (tests record the order with it).
   std::function<void(FramePhase)> phaseObserver;
+  /// Sees every frame's journal entry, before any of its events is applied.
+  std::function<void(const JournalFrame&)> journalObserver;
   /// Input from inside the game (a bot player): applied with the next frame's events, through
   /// the same choke point as window and script input.
-  void queueInput(const InputEvent& e) { queuedInput_.push_back(e); }
+  void queueInput(InputEvent e) { queuedInput_.push_back(std::move(e)); }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
+
+  /// Hands over the objects whose transform changed since the last call, while they or an
+  /// object below them were watched (GameObject::watchTransform), each once, in order of the
+  /// first change; into is cleared first and keeps the engine's storage for the next round.
+  void takeMovedObjects(std::vector<GameObject*>& into);
 
   // --- used by components ------------------------------------------------------------------
   RoutineScheduler& routines() { return *routines_; }
@@ -125,6 +142,8 @@ class Engine {
   };
 
   void phase(FramePhase p);
+  void takeInput(const std::vector<InputEvent>& events, float realDt);
+  void runCommand(const InputEvent& e, std::vector<InputEvent>& pointerEvents);
   void attached(Component& c);
   void createComponent(Component& c);
   void enableComponent(Component& c);
@@ -152,10 +171,12 @@ class Engine {
   Automation automation_;
   std::unique_ptr<RoutineScheduler> routines_;
 
+  std::vector<GameObject*> moved_;  // declared before objects_: an object leaves it when freed
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updaters_, steppers_, laters_, startQueue_, pendingCreate_;
   std::vector<Invocation> invocations_;
-  std::vector<InputEvent> queuedInput_, frameInput_;
+  std::vector<InputEvent> queuedInput_, journal_, frameInput_;
+  std::vector<InputEvent> releases_;  // of buttons clicked by a command, for the next frame
   std::vector<System*> systems_, snapshot_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> serviceOrder_;

@@ -1,8 +1,12 @@
 #pragma once
 // The order of one frame. Engine::frame runs these phases, always in this order:
 //
-//   1. Input          Input::beginFrame with this frame's events; systems' beginFrame
-//                     (answers of outside services reach the game here, on the game thread).
+//   1. Input          every outside event of the frame passes one point: the host's (window
+//                     or script), what the game queued (a bot), what systems let in (pollInput:
+//                     an inbox). The journal observer sees them all; then commands (aim,
+//                     platform, push, click) run, Input::beginFrame applies pointer and keys,
+//                     and systems' beginFrame runs (answers of outside services reach the game
+//                     here, on the game thread).
 //   2. Starts         onStart of components that became active since the last frame.
 //   3. Physics steps  as many fixed steps as the scaled-time accumulator holds (at most
 //                     Time::kMaxStepsPerFrame); each step: stepUpdate of components, then the

@@ -45,6 +45,7 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
   };
   for (auto& e : queue) {
     using K = InputEvent::Kind;
+    if (e.kind == K::Command) continue;  // the engine runs them
     bool isTouch =
         e.kind == K::TouchDown || e.kind == K::TouchMove || e.kind == K::TouchUp || e.kind == K::TouchCancel;
     if (isTouch) {

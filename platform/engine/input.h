@@ -1,6 +1,8 @@
 #pragma once
-// Input as the game sees it for one frame. Every outside input (window events, script
-// commands) arrives as a list of InputEvents through Input::beginFrame, the one choke point.
+// Input as the game sees it for one frame. Every outside event of a frame (window events,
+// script commands, a bot's input, outside services' events) reaches the game as one list of
+// InputEvents in phase 1 of Engine::frame, the one choke point; the pointer and key events
+// of that list are applied here.
 #include <set>
 #include <string>
 #include <vector>
@@ -20,17 +22,36 @@ struct Touch {
 };
 
 struct InputEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Key };
+  enum class Kind {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    Key,
+    Command,  // an automation command or an outside service's event: aim, click, platform, push
+  };
   Kind kind;
   int id = 0;  // touch id
   Vec2 position;
-  std::string key;  // for Key: "A".."Z", "0".."9", "Escape", ...
+  std::string key;                // for Key: "A".."Z", "0".."9", "Escape", ...; for Command: its name
+  std::vector<std::string> args;  // for Command
+  bool operator==(const InputEvent&) const = default;
+
+  /// A touch or mouse event at a window pixel.
+  static InputEvent at(Kind k, Vec2 p, int id = 0) { return {k, id, p, {}, {}}; }
+  static InputEvent command(std::string name, std::vector<std::string> args) {
+    return {Kind::Command, 0, {}, std::move(name), std::move(args)};
+  }
 };
 
 class Input {
  public:
-  /// Applies this frame's events. A touch changes phase at most once a frame; further events
-  /// of that touch wait for the next frame (so a touch that ends is still reported once).
+  /// Applies this frame's pointer and key events (commands are left to the engine). A touch
+  /// changes phase at most once a frame; further events of that touch wait for the next
+  /// frame (so a touch that ends is still reported once).
   void beginFrame(const std::vector<InputEvent>& events);
 
   const std::vector<Touch>& touches() const { return touches_; }
@@ -49,7 +70,7 @@ class Input {
   /// "Inside the editor": turns the development keys on.
   bool editor() const { return editor_; }
   void setEditor(bool on) { editor_ = on; }
-  /// Events of this frame, as applied (for recording).
+  /// Events of this frame, as applied.
   const std::vector<InputEvent>& frameEvents() const { return applied_; }
 
  private:

@@ -11,6 +11,7 @@ GameObject::GameObject(Engine& e, std::string name, uint64_t id)
 
 GameObject::~GameObject() {
   *alive_ = false;
+  if (listedMoved_) std::erase(engine_.moved_, this);
 }
 
 void GameObject::setActive(bool on) {
@@ -30,6 +31,16 @@ void GameObject::refreshActive(bool parentActive) {
 
 void GameObject::touchTransform() {
   ++version_;
+  if (watchedInTree_ && !listedMoved_) {
+    listedMoved_ = true;
+    engine_.moved_.push_back(this);
+  }
+}
+
+void GameObject::watchTransform(bool on) {
+  if (!on && watchers_ == 0) return;
+  watchers_ += on ? 1 : -1;
+  for (GameObject* o = this; o; o = o->parent_) o->watchedInTree_ += on ? 1 : -1;
 }
 
 void GameObject::setLocalPosition(Vec2 p) {
@@ -106,10 +117,12 @@ GameObject* GameObject::findInTree(const std::string& name) {
 
 void GameObject::setParent(GameObject* p) {
   if (p == parent_ || p == this) return;
+  for (GameObject* o = parent_; o; o = o->parent_) o->watchedInTree_ -= watchedInTree_;
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
-  ++version_;
+  for (GameObject* o = parent_; o; o = o->parent_) o->watchedInTree_ += watchedInTree_;
+  touchTransform();
   refreshActive(p ? p->activeInHierarchy_ : true);
 }
 

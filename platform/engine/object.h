@@ -70,6 +70,13 @@ class GameObject {
   Vec2 up() const { return rotated({0, 1}, rotation()); }
   /// Increases on every change of this object's or an ancestor's transform.
   uint64_t transformVersion() const;
+  /// Counts one watcher of this object's world transform more (on) or less. While an object is
+  /// watched, a change of its transform or of an ancestor's puts the object that changed on the
+  /// engine's list of moved objects (Engine::takeMovedObjects), so a watcher need not poll.
+  void watchTransform(bool on);
+  /// Calls f(GameObject&) for every watched object of this subtree, this one included.
+  template <class F>
+  void forEachWatched(F&& f);
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
@@ -115,6 +122,9 @@ class GameObject {
   bool pendingRemoval_ = false, removed_ = false, persistent_ = false, isCopy_ = false;
   Pose local_;
   uint64_t version_ = 0;
+  uint32_t watchers_ = 0;       // of this object's transform
+  uint32_t watchedInTree_ = 0;  // watchers of this object and of those below it
+  bool listedMoved_ = false;    // on the engine's list of moved objects
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -167,6 +177,13 @@ std::vector<T*> GameObject::getAllInChildren() const {
     out.insert(out.end(), more.begin(), more.end());
   }
   return out;
+}
+
+template <class F>
+void GameObject::forEachWatched(F&& f) {
+  if (!watchedInTree_) return;
+  if (watchers_) f(*this);
+  for (GameObject* c : children_) c->forEachWatched(f);
 }
 
 template <class T>

@@ -1,6 +1,9 @@
 #pragma once
 // Engine subsystems (physics, drawing, audio, outside services) plug into the frame here.
 // Each hook runs at its fixed place in the frame order (see frame_order.h).
+#include <vector>
+
+#include "platform/engine/input.h"
 
 namespace pd {
 
@@ -9,6 +12,9 @@ class GameObject;
 class System {
  public:
   virtual ~System() = default;
+  /// First of all: events from outside that waited for this frame (an inbox folder) are
+  /// added to the frame's input, so they pass the input journal like every other event.
+  virtual void pollInput(std::vector<InputEvent>& /*out*/) {}
   /// After input: deliver outside answers and events on the game thread.
   virtual void beginFrame() {}
   /// Inside each physics step, after the components' step updates.

@@ -1,9 +1,9 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
+#include "platform/host/outside_services.h"
 #include "platform/host/run.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/presentation.h"
-#include "platform/tournament/outside_services.h"
+#include "platform/presentation/presentation.h"
 
 namespace pd {
 

@@ -3,17 +3,18 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/file_read.h"
 #include "platform/host/script.h"
 
 namespace pd {
 
 namespace {
 constexpr uint64_t kDefaultSeed = 20261222;
-}
+// Far above any script written by hand or by a tool; bounds what a wrong file can cost.
+constexpr size_t kMaxScriptBytes = 16 << 20;
+}  // namespace
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
   if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
@@ -27,7 +28,11 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   engine.log().echoToStdout(o.headless);
   // Headless runs leave the player's settings alone unless --prefs names a file, so that
   // every run starts from the same state.
-  engine.prefs().open(!o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath()));
+  const std::string prefs = !o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath());
+  if (std::string err = engine.prefs().open(prefs); !err.empty()) {
+    std::fprintf(stderr, "pegdrop: %s %s\n", o.prefs.empty() ? "preferences file" : "--prefs", err.c_str());
+    return 2;
+  }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
   installSubsystems(engine, o);
@@ -38,14 +43,12 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
 namespace {
 // Reads and checks the whole script before anything runs; a bad line stops the program.
 std::optional<int> loadScript(const std::string& path, Script& out) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    std::fprintf(stderr, "pegdrop: --script %s: cannot be read\n", path.c_str());
+  FileText file = readRegularFile(path, kMaxScriptBytes);
+  if (!file.text) {
+    std::fprintf(stderr, "pegdrop: --script %s: %s\n", path.c_str(), file.problem.c_str());
     return 2;
   }
-  if (auto err = parseScript(text.str(), out)) {
+  if (auto err = parseScript(*file.text, out)) {
     std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
     return 2;
   }
@@ -87,6 +90,14 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
   if (!o.script.empty()) {
     script.emplace();
     if (auto code = loadScript(o.script, *script)) return *code;
+  }
+  // Before anything of the player's is opened: a window nobody sees must not write to it.
+  if (!o.headless) {
+    if (std::string problem = displayProblem(); !problem.empty()) {
+      std::fprintf(stderr, "pegdrop: no window can be opened: %s; use --headless to run without one\n",
+                   problem.c_str());
+      return 1;
+    }
   }
   Engine engine;
   if (auto code = prepareEngine(engine, o, setup)) return *code;

@@ -19,6 +19,12 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
+// Bounds that keep every number of a script finite as a float and within an int: a pixel far
+// beyond any window, an angle of many turns, a button index no screen has.
+constexpr double kMaxPixel = 1e5;
+constexpr double kMaxDegrees = 1e6;
+constexpr double kMaxButtonIndex = 1e6;
+
 bool toNumber(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
@@ -55,6 +61,8 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     if (!toNumber(w[at], x) || !toNumber(w[at + 1], y))
       return fmt::format("{}: X and Y must be numbers", c.name);
     if (x < 0 || y < 0) return fmt::format("{}: X and Y are window pixels and cannot be negative", c.name);
+    if (x > kMaxPixel || y > kMaxPixel)
+      return fmt::format("{}: X and Y are window pixels, at most {}", c.name, kMaxPixel);
     c.point = {float(x), float(y)};
     return {};
   };
@@ -91,14 +99,16 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
       return "click takes a handler and an optional index: click HANDLER [K]";
     c.args = {w[1]};
     if (w.size() == 3) {
-      if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number))
-        return fmt::format("click: index '{}' is not a whole number of 0 or more", w[2]);
+      if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number) ||
+          c.number > kMaxButtonIndex)
+        return fmt::format("click: index '{}' is not a whole number in 0..{}", w[2], kMaxButtonIndex);
     }
     return {};
   }
   if (c.name == "aim") {
     if (auto e = need(2, "one angle: aim DEGREES"); !e.empty()) return e;
-    if (!toNumber(w[1], c.number)) return fmt::format("aim: '{}' is not a number", w[1]);
+    if (!toNumber(w[1], c.number) || std::fabs(c.number) > kMaxDegrees)
+      return fmt::format("aim: '{}' is not a number in -{}..{}", w[1], kMaxDegrees, kMaxDegrees);
     c.args = {w[1]};
     return {};
   }
@@ -213,45 +223,35 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
     }
     if (c.name == "touch") {
       K k = c.args[0] == "down" ? K::TouchDown : c.args[0] == "move" ? K::TouchMove : K::TouchUp;
-      events.push_back({k, 0, c.point, {}});
+      events.push_back(InputEvent::at(k, c.point));
       pending = true;
     } else if (c.name == "mouse") {
       K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;
-      events.push_back({k, 0, c.point, {}});
+      events.push_back(InputEvent::at(k, c.point));
       pending = true;
     } else if (c.name == "tap") {
-      events.push_back({K::TouchDown, 0, c.point, {}});
-      carry_.push_back({K::TouchUp, 0, c.point, {}});
+      events.push_back(InputEvent::at(K::TouchDown, c.point));
+      carry_.push_back(InputEvent::at(K::TouchUp, c.point));
       return true;
     } else if (c.name == "key") {
-      events.push_back({K::Key, 0, {}, c.args[0]});
+      events.push_back({K::Key, 0, {}, c.args[0], {}});
       pending = true;
     } else if (c.name == "click") {
       std::optional<Vec2> at;
-      if (engine_.automation().locateButton)
-        at = engine_.automation().locateButton(c.args[0], int(c.number));
-      else {
-        engine_.log().warning(fmt::format("script:{}: click: not available yet", c.line));
-        continue;
-      }
+      if (engine_.automation().locateButton) at = engine_.automation().locateButton(c.args[0], int(c.number));
       if (!at) {
-        engine_.log().warning(fmt::format("script:{}: click: no active button {} bound to {}", c.line,
-                                          int(c.number), c.args[0]));
+        // Reaches the game as a command, which logs why it found nothing to press.
+        events.push_back(InputEvent::command("click", {c.args[0], std::to_string(int(c.number))}));
+        pending = true;
         continue;
       }
-      events.push_back({K::MouseMove, 0, *at, {}});
-      events.push_back({K::MouseDown, 0, *at, {}});
-      carry_.push_back({K::MouseUp, 0, *at, {}});
+      events.push_back(InputEvent::at(K::MouseMove, *at));
+      events.push_back(InputEvent::at(K::MouseDown, *at));
+      carry_.push_back(InputEvent::at(K::MouseUp, *at));
       return true;
-    } else if (c.name == "aim") {
+    } else if (c.name == "aim" || c.name == "platform" || c.name == "push") {
+      events.push_back(InputEvent::command(c.name, c.args));
       pending = true;
-      runHook(c, "aim", c.args);
-    } else if (c.name == "platform") {
-      pending = true;
-      runHook(c, "platform", c.args);
-    } else if (c.name == "push") {
-      pending = true;
-      runHook(c, "push", c.args);
     } else if (c.name == "screenshot") {
       pending = true;
       runHook(c, "screenshot", c.args);

@@ -5,13 +5,22 @@
 
 #include "platform/anim/animation_pass.h"
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 
 namespace pd {
 
+namespace {
+// Particles follow the animators in the same pass, so a burst leaves from the animated pose.
+void simulateAll(Engine& e, float dt, float) {
+  auto systems = componentList<ParticleSystem>(e);  // a copy: stop actions may remove systems
+  for (ParticleSystem* p : systems)
+    if (p->isActiveAndEnabled()) p->simulate(dt);
+}
+}  // namespace
+
 void ParticleSystem::onCreate() {
   registerComponent(this);
-  ensureSystem<AnimationPass>(engine());
+  ensureSystem<AnimationPass>(engine()).follow(&simulateAll);
   // Effects only: each system has its own generator, so sparks never shift anything else.
   uint64_t seed = gameObject().id() * 0x9e3779b97f4a7c15ull + 0x5eedull;
   random_.setSeed(splitMix64(seed));

@@ -1,11 +1,15 @@
 #pragma once
 // Inside the physics world: the records behind bodies and shapes, and the Box2D world.
-// Only the physics sources include this header.
+// Only the physics sources include this header. The sources by concern: world_records.cpp
+// (bodies and shapes), world_rebuild.cpp (following the objects into Box2D), world_reports.cpp
+// (the step, its contacts and trigger reports), physics_world.cpp (the service and queries).
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -41,9 +45,10 @@ struct BodyRec {
   RigidBody* rb = nullptr;  // null: the implicit static body of an object without a body above it
   GameObject* object = nullptr;
   b2Body* body = nullptr;
-  b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body
+  b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body; may sleep
   std::vector<ShapeRec*> shapes;
   uint64_t version = ~0ull;
+  uint64_t serial = 0;  // creation order
   Vec2 scale{1, 1};
   bool enabled = true;
   bool dead = false;
@@ -104,6 +109,8 @@ struct WorldImpl {
   void step(float dt);
   void sync();
   void followTransforms();
+  void follow(BodyRec& r);
+  void refreshMovers();
   void rebuild(ShapeRec& r);
   void writeBack();
   void dispatch(std::vector<Event>& events);
@@ -115,11 +122,19 @@ struct WorldImpl {
   void ensureBody(BodyRec& r);
   b2Body* ensureCarrier(BodyRec& r);
   void detach(ShapeRec& r);
+  /// The records on an object follow its transform (or stop following it).
+  void watch(BodyRec& r, bool on);
+  void watch(ShapeRec& r, bool on);
   /// Takes the shape's fixtures out; leaving: the shapes it touched get their exits now.
   void dropFixtures(ShapeRec& r, bool leaving);
   /// Runs a Box2D removal for these shapes; the shapes they touched get their exits after it.
   template <class F>
   void leave(const std::vector<ShapeRec*>& leaving, F&& removal);
+  /// Wakes the sleeping trigger carriers that may overlap the fixture (or its own carrier):
+  /// a zone asleep beside shapes that are not awake would miss one that appears or moves.
+  void wakeZonesNear(b2Fixture& f);
+  /// The same for every shape of the body, and its own carrier.
+  void wakeZones(BodyRec& r);
   bool buildOutline(ShapeRec& r, BodyRec& owner, std::vector<b2Vec2>& out, std::string& error);
   enum What { Enter, Stay, Exit };
   void report(Pair p, What what, const Event* ev);  // a copy: handlers may change the list
@@ -141,6 +156,16 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ShapeRec>> shapes;
   std::map<uint64_t, BodyRec*> implicitBodies;  // by object id
   std::vector<ShapeRec*> dirty;
+  /// What follows an object's transform: its bodies (two while a body added later takes over
+  /// from the implicit one), its shapes.
+  struct Watched {
+    std::vector<BodyRec*> bodies;
+    std::vector<ShapeRec*> shapes;
+  };
+  std::unordered_map<const GameObject*, Watched> watched;
+  std::vector<GameObject*> moved;  // followTransforms' own list
+  std::vector<BodyRec*> recheck;   // bodies to follow in the next step whatever their objects did
+  uint64_t nextBodySerial = 0;
   std::vector<BodyRec*> movers;  // bodies that may move by themselves: written back after each step
   bool moversDirty = false;
   std::vector<Event> events, dispatching;
@@ -148,6 +173,18 @@ struct WorldImpl {
   std::vector<Pair> pairs;
   bool anyDead = false;
 };
+
+inline ShapeRec* recOf(b2Fixture* f) {
+  return reinterpret_cast<ShapeRec*>(f->GetUserData().pointer);
+}
+
+inline bool inWorld(const ShapeRec& r) {
+  return !r.dead && !r.fixtures.empty();
+}
+
+inline bool finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 inline b2Vec2 toB2(Vec2 v) {
   return {v.x, v.y};

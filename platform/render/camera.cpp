@@ -1,7 +1,7 @@
 #include "platform/render/camera.h"
 
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 

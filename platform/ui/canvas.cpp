@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 #include "platform/render/screen.h"
 #include "platform/ui/layout.h"
 
@@ -97,16 +96,6 @@ Rect screenRect(const GameObject& o) {
   Canvas* root = rootCanvasOf(o);
   if (!root) return {};
   return layoutOf(o, *root).screen();
-}
-
-float groupAlpha(const GameObject& o) {
-  float a = 1;
-  for (const GameObject* p = &o; p; p = p->parent()) {
-    if (const CanvasGroup* g = p->get<CanvasGroup>()) a *= g->alpha;
-    if (const Animator* an = p->get<Animator>()) a *= an->alpha();
-    if (p->get<Canvas>() && !(p->parent() && rootCanvasOf(*p->parent()))) break;
-  }
-  return a;
 }
 
 bool groupInteractable(const GameObject& o) {

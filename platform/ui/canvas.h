@@ -80,8 +80,6 @@ Canvas* canvasOf(const GameObject& o);
 /// o's rectangle in screen pixels, after anchors, positions and scales of its whole chain.
 /// An object without a RectTransform fills its parent. Empty outside a canvas.
 Rect screenRect(const GameObject& o);
-/// The product of the canvas groups' and animators' alphas from o up to its canvas.
-float groupAlpha(const GameObject& o);
 /// No canvas group from o up forbids interaction.
 bool groupInteractable(const GameObject& o);
 /// No canvas group from o up stops raycasts.

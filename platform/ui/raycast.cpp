@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
 
@@ -43,6 +43,7 @@ bool pointerOverButton(const Engine& engine, Vec2 p) {
 }
 
 std::optional<Vec2> locateButton(const Engine& engine, const std::string& handler, int k) {
+  if (k < 0) return std::nullopt;  // counting down from below zero would never stop at it
   for (Button* b : componentList<Button>(engine)) {
     if (!b->isActiveAndEnabled() || !b->boundTo(handler)) continue;
     if (k-- == 0) return screenRect(b->gameObject()).center();

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/engine.h"
-#include "platform/render/registry.h"
+#include "platform/engine/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_input.h"
 

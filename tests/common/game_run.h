@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_scenes.h"
 #include "common/frames.h"
 #include "platform/engine/engine.h"
 #include "platform/host/options.h"
 #include "platform/host/run.h"
-#include "scenes/game_scenes.h"
 
 namespace pdtest {
 

@@ -139,9 +139,8 @@ TEST(LevelFile, FileErrorsNameThePath) {
   std::ofstream(dir / "broken.json") << "{\"name\": \"x\", \"pegs\": [}";
   std::ofstream(dir / "empty.json");
   const std::pair<std::string, const char*> cases[] = {
-      {dir / "missing.json", "cannot be read"},
-      {dir.path().string(), "cannot be read"},
-      {dir / "broken.json", "not valid JSON: "},
+      {dir / "missing.json", "does not exist"}, {dir.path().string(), "is a folder, not a file"},
+      {"/dev/zero", "is a device, not a file"}, {dir / "broken.json", "not valid JSON: "},
       {dir / "empty.json", "not valid JSON: "},
   };
   for (const auto& [path, piece] : cases) {

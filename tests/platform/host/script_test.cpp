@@ -54,6 +54,14 @@ TEST(ScriptParser, GoodAndBadLines) {
       {"key escape", "not a key"},
       {"click", "click takes"},
       {"click H -1", "whole number"},
+      {"click H 1e20", "not a whole number in 0..1000000"},
+      {"click H 2147483648", "not a whole number in 0..1000000"},
+      {"tap 1e39 2", "at most 100000"},
+      {"touch down 5 1e300", "at most 100000"},
+      {"aim 1e300", "not a number in -1000000..1000000"},
+      {"aim nan", "not a number"},
+      {"wait inf", "not a number"},
+      {"frames 1e300", "too large"},
       {"aim left", "not a number"},
       {"platform dance", "not match, exit"},
       {"platform submit maybe", "not ok, none or fail"},
@@ -99,10 +107,11 @@ TEST(ScriptRunner, InputCommandsReachTheNextFrameAndTapSpansTwo) {
     ev.clear();
     ASSERT_LT(++frames, 10);
   }
-  // down + first of 2 frames, second frame, tap down, tap up (with the aim command).
-  EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 1}));
+  // down + first of 2 frames, second frame, tap down, tap up with the aim command: commands
+  // are events of the frame they reach, like touches.
+  EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 2}));
   EXPECT_TRUE(r.finished());
-  EXPECT_TRUE(e.log().contains("script:4: aim: not available yet"));
+  EXPECT_TRUE(e.log().contains("aim: not available yet"));
 }
 
 TEST(ScriptRunner, WaitCountsRealTime) {

@@ -418,6 +418,63 @@ TEST_F(Physics, RescaledZoneKeepsItsOverlapAndLosesItWhenTooSmall) {
   expectOneStayPerStep(zoneLog);
 }
 
+// Trigger zones on objects without a moving body rest after a while; whatever changes beside a
+// resting zone, without a moving body taking part, must still reach it.
+struct RestingZoneCase {
+  const char* name;
+  std::function<void(GameObject& zone, GameObject& peg)> change;
+};
+
+class RestingZones : public Physics, public ::testing::WithParamInterface<RestingZoneCase> {};
+
+TEST_P(RestingZones, HearOfWhatAppearsBesideThem) {
+  GameObject& zone = e.create("dot");
+  zone.add<CircleShape>(0.05f).setTrigger(true);
+  auto& zoneLog = zone.add<Recorder>();
+  GameObject& p = peg({1, 0});
+  frames(200);  // both at rest, apart
+  ASSERT_EQ(zoneLog.count("tenter"), 0);
+
+  GetParam().change(zone, p);
+  frames(2);
+  EXPECT_EQ(zoneLog.count("tenter"), 1);
+  EXPECT_EQ(zoneLog.count("tstay"), 1);
+  frames(200);  // at rest again, overlapping
+  EXPECT_EQ(zoneLog.count("tstay"), 201);
+  zone.setPosition({-5, 0});
+  frames(1);
+  EXPECT_EQ(zoneLog.count("texit"), 1) << "and of leaving";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, RestingZones,
+                         ::testing::Values(RestingZoneCase{"PegMovedOntoIt",
+                                                           [](GameObject&, GameObject& p) {
+                                                             p.setPosition({0.1f, 0});
+                                                           }},
+                                           RestingZoneCase{"ZoneMovedOntoPeg",
+                                                           [](GameObject& z, GameObject&) {
+                                                             z.setPosition({0.9f, 0});
+                                                           }},
+                                           RestingZoneCase{"PegGrowsOverIt",
+                                                           [](GameObject&, GameObject& p) {
+                                                             p.setLocalScale({9, 9});
+                                                           }},
+                                           RestingZoneCase{"ZoneGrowsOverPeg",
+                                                           [](GameObject& z, GameObject&) {
+                                                             z.get<CircleShape>()->setRadius(0.9f);
+                                                           }},
+                                           RestingZoneCase{"PegShownOverIt",
+                                                           [](GameObject&, GameObject& p) {
+                                                             p.setActive(false);
+                                                             p.setPosition({0.1f, 0});
+                                                             p.setActive(true);
+                                                           }},
+                                           RestingZoneCase{"NewPegOverIt",
+                                                           [](GameObject& z, GameObject&) {
+                                                             z.engine().create("new").add<CircleShape>(0.1f);
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class BadShapes : public Physics, public ::testing::WithParamInterface<BadShape> {};
 
 TEST_P(BadShapes, AreLeftOutWithOneClearError) {

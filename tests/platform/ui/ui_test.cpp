@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/frames.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
@@ -126,6 +128,7 @@ TEST_F(UiFixture, ScriptClickFindsTheKthActiveButtonByHandler) {
   second.gameObject().setActive(false);
   EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", 1));
   EXPECT_FALSE(e.automation().locateButton("ClickOnQuit", 0));
+  for (int k : {-1, INT_MIN}) EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", k)) << k;
 }
 
 TEST_F(UiFixture, SliderMapsAPressAndDragToItsValue) {

@@ -1,5 +1,6 @@
 #pragma once
-// The outside services a shot talks to, reached the same way from every piece of the board.
+// The outside services as the game uses them, reached the same way from every piece: the
+// vibration pulse behind the player's switch, and the platform's per-match random value.
 #include "platform/haptics/haptics.h"
 
 namespace pd {

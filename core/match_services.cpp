@@ -1,13 +1,13 @@
-#include "physics/match_services.h"
+#include "core/match_services.h"
 
-#include "audio/settings_panel_controller.h"
+#include "core/player_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/tournament/tournament.h"
 
 namespace pegdrop {
 
 void Pulse(pd::Engine& e, pd::ImpactStrength strength) {
-  if (SettingsPanelController::isHapticFeedbackEnabled != 1) return;
+  if (PlayerSettings::isHapticFeedbackEnabled != 1) return;
   if (pd::Haptics* h = e.service<pd::Haptics>()) h->impact(strength);
 }
 

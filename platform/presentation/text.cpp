@@ -11,7 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/particles/particle_system.h"
-#include "platform/render/backend.h"
+#include "platform/presentation/backend.h"
 
 #ifndef PEGDROP_FONT_DIR
 #define PEGDROP_FONT_DIR "/usr/share/fonts/truetype/dejavu"

@@ -1,4 +1,4 @@
-#include "platform/tournament/data_dir.h"
+#include "platform/host/data_dir.h"
 
 #include <cstdlib>
 #include <filesystem>

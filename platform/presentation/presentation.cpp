@@ -1,4 +1,4 @@
-#include "platform/render/presentation.h"
+#include "platform/presentation/presentation.h"
 
 #include <SDL_image.h>
 #include <fmt/format.h>
@@ -8,10 +8,10 @@
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
 #include "platform/particles/particle_system.h"
-#include "platform/render/backend.h"
+#include "platform/presentation/backend.h"
 #include "platform/render/camera.h"
-#include "platform/render/registry.h"
 #include "platform/render/screen.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/raycast.h"

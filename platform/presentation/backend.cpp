@@ -1,4 +1,4 @@
-#include "platform/render/backend.h"
+#include "platform/presentation/backend.h"
 
 #include <SDL_image.h>
 #include <fmt/format.h>

@@ -5,9 +5,9 @@
 #include "platform/engine/engine.h"
 #include "platform/haptics/haptics.h"
 #include "platform/host/options.h"
+#include "platform/host/outside_services.h"
 #include "platform/links/links.h"
 #include "platform/push/push.h"
-#include "platform/tournament/outside_services.h"
 #include "platform/tournament/tournament.h"
 
 using namespace pd;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/render/backend.h"
+#include "platform/presentation/backend.h"
 
 namespace pd {
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "common/frames.h"
+#include "platform/presentation/presentation.h"
 #include "platform/render/camera.h"
-#include "platform/render/presentation.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"

@@ -1,8 +1,10 @@
-#include "scenes/game_scenes.h"
+#include "app/game_scenes.h"
 
 #include <cstdio>
 #include <filesystem>
 
+#include "app/boot_scene.h"
+#include "app/orvel_init_loader.h"
 #include "app/scene_names.h"
 #include "match/level_file.h"
 #include "platform/engine/engine.h"
@@ -16,6 +18,12 @@ namespace pegdrop {
 std::string levelsDir() {
   return (std::filesystem::path(PEGDROP_CONTENT_DIR) / "levels").string();
 }
+
+namespace {
+void addInitGuard(pd::Engine& e) {
+  e.create("OrvelInitLoader").add<OrvelInitLoader>();
+}
+}  // namespace
 
 std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& options) {
   LevelChoice levels;
@@ -31,8 +39,15 @@ std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& opt
 
   const bool bot = options.bot;
   engine.registerScene(kInitScene, [bot](pd::Engine& e) { buildBootScene(e, bot); });
-  engine.registerScene(kMenuScene, buildMenuScene);
-  engine.registerScene(kGameScene, [levels](pd::Engine& e) { buildGameScene(e, levels); });
+  // The later scenes start with the guard that sends a run opened there through "Init" first.
+  engine.registerScene(kMenuScene, [](pd::Engine& e) {
+    addInitGuard(e);
+    buildMenuScene(e);
+  });
+  engine.registerScene(kGameScene, [levels](pd::Engine& e) {
+    addInitGuard(e);
+    buildGameScene(e, levels);
+  });
   return std::nullopt;
 }
 

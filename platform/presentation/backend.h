@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "platform/engine/math.h"
-#include "platform/render/presentation.h"
+#include "platform/presentation/presentation.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"

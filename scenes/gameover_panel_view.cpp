@@ -1,0 +1,95 @@
+#include "scenes/gameover_panel_view.h"
+
+#include "match/game_manager.h"
+#include "platform/anim/animator.h"
+#include "results/gameover_panel_controller.h"
+#include "scenes/ui_kit.h"
+
+namespace pegdrop {
+
+using pd::Vec2;
+
+namespace {
+
+constexpr Vec2 kCard{470, 650};
+constexpr float kRowWidth = 420, kRowHeight = 54;
+constexpr pd::Color kDetail = pd::Color::hex(0xaab6e8);
+constexpr pd::Color kRowBack = pd::Color::hex(0x1a2450, 0.8f);
+
+// One line of the tally: a name on the left, its score on the right; details go between.
+pd::GameObject& row(pd::GameObject& card, int i, const char* name, pd::Text*& score) {
+  pd::GameObject& r = kit::element(card, "tallyLine" + std::to_string(i), {0.5f, 1}, {kRowWidth, kRowHeight},
+                                   {0, -118 - float(i) * (kRowHeight + 10)});
+  pd::Image& back = r.add<pd::Image>();
+  back.color = kRowBack;
+  back.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.3f};
+  back.raycastTarget = false;
+  r.add<pd::Animator>();
+  kit::text(r, "name", name, 26, {0, 0.5f}, {170, 44}, {100, 0}, kit::kWhite, pd::TextAlign::Left);
+  score = &kit::text(r, "score", "0", 30, {1, 0.5f}, {130, 44}, {-78, 0}, kit::kGold, pd::TextAlign::Right);
+  return r;
+}
+
+pd::Text& detail(pd::GameObject& r, const char* name, float x, float width) {
+  pd::Text& t = kit::text(r, name, "", 22, {0.5f, 0.5f}, {width, 40}, {x, 0}, kDetail);
+  t.shrinkToFit = true;
+  return t;
+}
+
+}  // namespace
+
+pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
+  // The whole panel pops in as one: the dimmed backdrop fades while the card grows.
+  pd::GameObject& root = kit::filler(parent, "gameoverPanel");
+  root.add<pd::Image>().color = pd::Color{0.02f, 0.03f, 0.1f, 0.6f};
+  root.add<pd::CanvasGroup>();
+  auto& anim = root.add<pd::Animator>();
+  auto& tally = root.add<GameoverPanelController>();
+
+  pd::GameObject& card = kit::panel(root, "card", kCard, "Match over");
+
+  pd::GameObject& pegs = row(card, 0, "Pegs", tally.totalPegsScoreUI);
+  tally.missionPegsUI = &detail(pegs, "missionPegsUI", -25, 80);
+  tally.missionPegsUI->color = pd::Color::hex(0xffa04a);
+  tally.totalPegsUI = &detail(pegs, "totalPegsUI", 50, 80);
+  pd::GameObject& time = row(card, 1, "Time left", tally.remainingTimeScoreUI);
+  tally.remainingTimeUI = &detail(time, "remainingTimeUI", 10, 100);
+  pd::GameObject& bonus = row(card, 2, "Bonus", tally.bonusScoreUI);
+  pd::GameObject& clear = row(card, 3, "All orange pegs", tally.clearAllMissionItemsScoreUI);
+  tally.tallyLines = {&pegs, &time, &bonus, &clear};
+  tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
+  tally.remainingTimeScoreUI->gameObject().setName("remainingTimeScoreUI");
+  tally.bonusScoreUI->gameObject().setName("bonusScoreUI");
+  tally.clearAllMissionItemsScoreUI->gameObject().setName("clearAllMissionItemsScoreUI");
+
+  kit::image(card, "divider", kit::kGold.withAlpha(0.5f), {0.5f, 1}, {kRowWidth, 2}, {0, -378})
+      .raycastTarget = false;
+  kit::text(card, "finalLabel", "FINAL SCORE", 24, {0.5f, 1}, {kRowWidth, 34}, {0, -408}, kDetail);
+  tally.finalScoreUI =
+      &kit::text(card, "finalScoreUI", "0", 76, {0.5f, 1}, {kRowWidth, 92}, {0, -470}, kit::kGold);
+  tally.finalScoreUI->outlineWidth = 3;
+  tally.finalScoreUI->gameObject().add<pd::Animator>();
+
+  kit::button(card, "submitButton", "Submit score", gm, "ClickOnSubmitButton", {0.5f, 0}, {300, 70}, {0, 78});
+  pd::Image& barBack =
+      kit::image(card, "autoSubmitBack", pd::Color::hex(0x1a2450), {0.5f, 0}, {300, 8}, {0, 30});
+  barBack.raycastTarget = false;
+  pd::Image& bar = kit::image(card, "autoSubmitProgeressUI", kit::kGold, {0.5f, 0}, {300, 8}, {0, 30});
+  bar.fillMethod = pd::FillMethod::Horizontal;
+  bar.fillAmount = 0;
+  bar.raycastTarget = false;
+  tally.autoSubmitProgeressUI = &bar;
+
+  // The presentation: each line pops in with its sound, then the final score counts up.
+  float at = kFirstTallyLineAt;
+  for (size_t i = 0; i < tally.tallyLines.size(); ++i, at += kTallyLineInterval) {
+    anim.addEvent("PopIn", at, "PresentTallyLine");
+    anim.addEvent("PopIn", at, "PlayScoreItemPresentSfx");
+  }
+  anim.addEvent("PopIn", at - kTallyLineInterval + kCountUpAfterLastLine, "AnimateFinalScore");
+
+  gm.gameoverPanel = &root;
+  return root;
+}
+
+}  // namespace pegdrop
