@@ -10,8 +10,8 @@
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
-#include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
@@ -41,9 +41,7 @@ void BotPlayer::tap(pd::Vec2 p) {
 }
 
 void BotPlayer::playMatch() {
-  if (press("ClickOnPlayMatch")) return;
-  // Screens without buttons to press: the lobby's own action.
-  if (auto* lobby = engine().findComponent<pd::PlatformLobby>()) lobby->press("Play match");
+  press("ClickOnPlayMatch");
 }
 
 void BotPlayer::onCreate() {
@@ -61,7 +59,13 @@ void BotPlayer::update() {
     return;
   }
   if (scene == pd::Tournament::kScene) {
-    if (matchesStarted_ > 0) {  // one match a run: after it, the bot is done
+    if (matchesStarted_ > 0) {  // one match a run: after its results, the bot is done
+      if (resultsSince_ < 0) resultsSince_ = now;
+      if (now - resultsSince_ < kLinger) return;
+      // Not in the log: the log is part of the run, and a replay of this match has no bot.
+      std::puts(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
+                            GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel)
+                    .c_str());
       engine().requestQuit();
       return;
     }
@@ -71,22 +75,14 @@ void BotPlayer::update() {
   }
   if (scene != kGameScene || !GameManager::isGameStarted) return;
 
-  const bool idle = CannonController::ballsInScene == 0;
-  if (GameManager::isGameFinished || GameManager::currentBalls <= 0) {
-    if (!idle) {
-      calmSince_ = -1;
-      return;
-    }
-    if (calmSince_ < 0) calmSince_ = now;
-    if (now - calmSince_ >= kLinger) {
-      // Not in the log: the log is part of the run, and a replay of this match has no bot.
-      std::puts(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
-                            GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel)
-                    .c_str());
-      engine().requestQuit();
-    }
+  if (GameManager::isGameFinished) {
+    const auto* tally = GameoverPanelController::instance;
+    if (!tally || !tally->gameObject().activeInHierarchy()) return;
+    if (tallySince_ < 0) tallySince_ = now;
+    if (now - tallySince_ >= kWatchTally) press("ClickOnSubmitButton");
     return;
   }
+  const bool idle = CannonController::ballsInScene == 0;
   if (!CannonController::canShoot || !idle || !CannonController::instance) return;
 
   // Aim at an orange peg still standing (a random one), else at any peg.

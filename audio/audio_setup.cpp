@@ -2,6 +2,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "audio/sound_design.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/engine/engine.h"
@@ -13,14 +14,14 @@ OrvelAudioManager& AddMusicManager(pd::GameObject& obj) {
   auto& source = obj.add<pd::AudioSource>();
   auto& manager = obj.add<OrvelAudioManager>();
   manager.musicAso = &source;
-  manager.availableBgms = pd::soundBank(obj.engine()).music();
+  manager.availableBgms = pd::soundBank(obj.engine(), soundDesign).music();
   return manager;
 }
 
 SfxPlayer& AddSfxPlayer(pd::GameObject& obj) {
   auto& player = obj.add<SfxPlayer>();
   for (int i = 0; i < 3; ++i) player.audioSources.push_back(&obj.add<pd::AudioSource>());
-  const pd::SoundBank& bank = pd::soundBank(obj.engine());
+  const pd::SoundBank& bank = pd::soundBank(obj.engine(), soundDesign);
   player.availableSfx = bank.sfx();
   player.availableTaunts = bank.taunts();
   return player;

@@ -1,6 +1,7 @@
 // Start-up cost of the synthesized sound bank, and the cost of mixing one device block.
 #include <benchmark/benchmark.h>
 
+#include "audio/sound_design.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
@@ -10,7 +11,7 @@ namespace {
 
 void BM_SynthesizeBank(benchmark::State& state) {
   for (auto _ : state) {
-    pd::SoundBank bank;
+    pd::SoundBank bank(pegdrop::soundDesign());
     benchmark::DoNotOptimize(bank.sfx().data());
   }
 }
@@ -21,7 +22,7 @@ BENCHMARK(BM_SynthesizeBank)->Unit(benchmark::kMillisecond);
 void BM_MixBlock(benchmark::State& state) {
   pd::Engine e;
   pd::Mixer& mixer = e.provide(std::make_unique<pd::Mixer>(e, pd::AudioOutput::Manual));
-  pd::SoundBank bank;
+  pd::SoundBank bank(pegdrop::soundDesign());
   for (int i = 0; i < int(state.range(0)); ++i) {
     auto& s = e.create("speaker").add<pd::AudioSource>();
     s.setClip(bank.music()[i % 2]);

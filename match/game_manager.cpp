@@ -60,10 +60,24 @@ void GameManager::onCreate() {
   for (pd::GameObject* f : availableFeedbacks) hide(f);
 
   handedToPlatform_ = false;
+  ending_ = Ending::None;
   ConnectGameoverPanel();
   method("StartGameDelayed", [this] { StartGameDelayed(); });
+  method("Gameover", [this] { Gameover(); });
+  method("HideWinOutroPanel", [this] { HideWinOutroPanel(); });
+  method("CloseWinOutroPanel", [this] { CloseWinOutroPanel(); });
+  method("HideLoseOutroPanel", [this] { HideLoseOutroPanel(); });
+  method("CloseLoseOutroPanel", [this] { CloseLoseOutroPanel(); });
   method("DisplayGameoverPanel", [this] { DisplayGameoverPanel(); });
   method("ClickOnSubmitButton", [this] { ClickOnSubmitButton(); });
+  method("ClickOnSettingsButton", [this] { ClickOnSettingsButton(); });
+  method("ClickOnCloseSettingsPanel", [this] { ClickOnCloseSettingsPanel(); });
+  method("CloseSettingsPanel", [this] { CloseSettingsPanel(); });
+  method("DisplayHelpPanel", [this] { DisplayHelpPanel(); });
+  method("ClickOnQuitButton", [this] { ClickOnQuitButton(); });
+  method("ClickOnConfirmQuitButton", [this] { ClickOnConfirmQuitButton(); });
+  method("ClickOnCancelQuitButton", [this] { ClickOnCancelQuitButton(); });
+  method("CloseQuitPanel", [this] { CloseQuitPanel(); });
 }
 
 // The tally panel reads the ledger and submits through the match.

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/engine/file_read.h"
 
 namespace pegdrop {
 namespace {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Slack for coordinates written with a few decimals that sit exactly on a limit.
 constexpr float kSlack = 1e-4f;
-constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr float kPi = 3.14159265358979f;
 
 // Thrown inside the parser only; parseLevel turns it into the "<file>: <problem>" text.
@@ -166,8 +166,12 @@ BouncerSpec readBouncer(const json& item, std::size_t n) {
   b.y = number(item, "y", where, std::nullopt);
   b.radius = number(item, "radius", where, kDefaultBouncerRadius);
   b.power = number(item, "power", where, kDefaultBouncerPower);
-  if (b.radius <= 0) refuse(fmt::format("{}: radius must be above 0, not {}", where, num(b.radius)));
-  if (b.power <= 0) refuse(fmt::format("{}: power must be above 0, not {}", where, num(b.power)));
+  if (b.radius < kMinBouncerRadius || b.radius > kMaxBouncerRadius)
+    refuse(fmt::format("{}: radius must be from {} to {}, not {}", where, num(kMinBouncerRadius),
+                       num(kMaxBouncerRadius), num(b.radius)));
+  if (b.power < kMinBouncerPower || b.power > kMaxBouncerPower)
+    refuse(fmt::format("{}: power must be from {} to {}, not {}", where, num(kMinBouncerPower),
+                       num(kMaxBouncerPower), num(b.power)));
   bool inside = b.x - b.radius >= kBoardMinX - kSlack && b.x + b.radius <= kBoardMaxX + kSlack &&
                 b.y - b.radius >= kBoardMinY - kSlack && b.y + b.radius <= kBoardMaxY + kSlack;
   if (!inside)
@@ -265,19 +269,9 @@ LevelLoadResult parseLevel(std::string_view text, const std::string& nameForErro
 }
 
 LevelLoadResult loadLevelFile(const std::string& path) {
-  std::error_code ec;
-  auto fail = [&](const std::string& why) { return LevelLoadResult{std::nullopt, path + ": " + why}; };
-  if (!fs::exists(path, ec)) return fail("cannot be read (no such file)");
-  if (fs::is_directory(path, ec)) return fail("cannot be read (it is a folder)");
-  auto size = fs::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes)
-    return fail(fmt::format("is too large for a level ({} bytes, at most {})", size, kMaxFileBytes));
-
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) return fail("cannot be read");
-  return parseLevel(text.str(), path);
+  pd::FileText file = pd::readRegularFile(path, kMaxFileBytes);
+  if (!file.text) return {std::nullopt, path + ": " + file.problem};
+  return parseLevel(*file.text, path);
 }
 
 std::vector<std::string> listLevelFiles(const std::string& dir) {

@@ -2,9 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/sfx_player.h"
+#include "core/feedback_items.h"
 #include "core/match.h"
 #include "core/match_services.h"
+#include "core/particle_numbers.h"
+#include "core/sound_numbers.h"
 #include "physics/bouncer.h"
 #include "physics/camera_controller.h"
 #include "physics/cannon_controller.h"
@@ -17,11 +23,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kGroundSound = 7;
-constexpr int kBouncerSound = 53;
-constexpr int kBasketSound = 44;
-constexpr int kPrizeSound = 28;
-constexpr int kExtraBallFeedback = 7;
 constexpr float kBasketBurstRise = 0.2f;
 constexpr float kPrizeBurstRise = 0.3f;
 constexpr float kPrizePopupRise = 0.75f;
@@ -31,16 +32,26 @@ pd::Vec2 BallController::BounceVelocity(pd::Vec2 incoming, pd::Vec2 n, float pow
   const float s = incoming.length();
   const pd::Vec2 d = s > 0.00001f ? incoming / s : pd::Vec2{};
   const pd::Vec2 unit = n.normalized();
-  return pd::reflect(d, unit) * (s * power);
+  // A huge power would make a speed whose square overflows, and the cap would then stop the ball.
+  const float out = s * power;
+  const float speed = std::isnan(out) ? 0.f : std::clamp(out, 0.f, kMaxBounceSpeed);
+  return pd::reflect(d, unit) * speed;
 }
 
 pd::Vec2 BallController::CappedVelocity(pd::Vec2 v, float maxSpeed) {
   const float l = v.length();
-  return l > maxSpeed ? v / l * maxSpeed : v;
+  if (std::isfinite(l)) return l > maxSpeed ? v / l * maxSpeed : v;
+  // The square of the length overflowed: scale by the larger component first.
+  const float m = std::max(std::fabs(v.x), std::fabs(v.y));
+  if (!std::isfinite(m)) return {};
+  const pd::Vec2 u = v / m;
+  return u / u.length() * maxSpeed;
 }
 
 void BallController::onCreate() {
   rb = gameObject().get<pd::RigidBody>();
+  stillAt_ = gameObject().position();
+  stillFor_ = 0;
   distanceToLastPeg = std::numeric_limits<float>::infinity();
   canPerformCameraZoom = true;
   if (glowGroup) glowGroup->setActive(false);
@@ -50,6 +61,26 @@ void BallController::onCreate() {
 void BallController::update() {
   if (rb) lastVelocity = rb->velocity();
   CheckProximityForCameraZoom();
+  CheckStillness();
+}
+
+// A ball at rest where nothing will move it again (on a solid peg, wedged between bricks) would
+// hold its shot open for ever, and the cannon with it. It leaves as at the ground once it has
+// stayed within a small circle for longer than a lit peg waits for its own removal, so a ball
+// held up only by lit pegs is freed by their removal, never ended. It hit nothing new: no ground
+// sound, no pulse.
+void BallController::CheckStillness() {
+  if (removed_) return;
+  const pd::Vec2 at = gameObject().position();
+  if (pd::distance(at, stillAt_) > kStuckRadius) {
+    stillAt_ = at;
+    stillFor_ = 0;
+    return;
+  }
+  stillFor_ += engine().time().deltaTime();
+  if (stillFor_ < kStuckSeconds) return;
+  engine().log().info(fmt::format("Ball #{} is stuck and is destroyed.", gameObject().name()));
+  Die();
 }
 
 void BallController::stepUpdate() {
@@ -69,14 +100,14 @@ void BallController::onCollisionEnter(const pd::Collision& c) {
 
 void BallController::HitGround() {
   if (removed_) return;
-  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(kGroundSound);
+  if (!hasTouchedSomething) SfxPlayer::PlayIfPresent(sfx::kGroundMiss);
   Pulse(engine(), pd::ImpactStrength::Medium);
   engine().log().info(fmt::format("Ball #{} hit the ground and is destroyed.", gameObject().name()));
   Die();
 }
 
 void BallController::HitBouncer(pd::GameObject& bumper, const pd::Collision& c) {
-  SfxPlayer::PlayIfPresent(kBouncerSound);
+  SfxPlayer::PlayIfPresent(sfx::kBouncer);
   hasTouchedSomething = true;
   auto* bouncer = bumper.get<Bouncer>();
   const float power = bouncer ? bouncer->bouncerReflectionPower : 1.5f;
@@ -95,10 +126,11 @@ void BallController::EnterBasket(pd::GameObject& zone) {
   if (removed_) return;
   Match* match = Match::current;
   if (match) match->UpdateRemainingBalls(1);
-  SfxPlayer::PlayIfPresent(kBasketSound);
-  if (match) match->DisplayFeedback(kExtraBallFeedback);
+  SfxPlayer::PlayIfPresent(sfx::kBasketCatch);
+  if (match) match->DisplayFeedback(feedback::kExtraBall);
   if (auto* pm = OrvelParticleManager::instance)
-    pm->CreateParticle(2, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kCatchBurst, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false,
+                       nullptr, true);
   Pulse(engine(), pd::ImpactStrength::Heavy);
   Die();
 }
@@ -108,12 +140,12 @@ void BallController::EnterPrizeBasket(pd::GameObject& zone) {
   auto* basket = zone.parent() ? zone.parent()->get<FinalPrizeBasket>() : nullptr;
   const float prize = basket ? float(basket->basketPrize) : 0.f;
   if (Match::current) Match::current->AddScore(prize);
-  SfxPlayer::PlayIfPresent(kPrizeSound);
+  SfxPlayer::PlayIfPresent(sfx::kPrizeBasket);
   if (auto* pm = OrvelParticleManager::instance) {
     pm->CreateScoreGfx(prize, gameObject().position() + pd::Vec2{0, kPrizePopupRise}, 0, false);
     const pd::Vec2 at = zone.position() + pd::Vec2{0, kPrizeBurstRise};
-    pm->CreateParticle(1, at, 0, false, nullptr, true);
-    pm->CreateParticle(2, at, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kPrizeBurst, at, 0, false, nullptr, true);
+    pm->CreateParticle(particle::kCatchBurst, at, 0, false, nullptr, true);
   }
   Pulse(engine(), pd::ImpactStrength::Heavy);
   Die();

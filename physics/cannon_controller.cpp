@@ -9,6 +9,7 @@
 #include "audio/sfx_player.h"
 #include "core/match.h"
 #include "core/match_services.h"
+#include "core/sound_numbers.h"
 #include "physics/ball_controller.h"
 #include "physics/trajectory_point.h"
 #include "platform/physics/physics_world.h"
@@ -19,7 +20,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kFireSound = 45;
 constexpr float kPendingEpsilon = 0.001f;
 
 /// An angle in (-180, 180].
@@ -170,7 +170,7 @@ void CannonController::Fire() {
   canShoot = false;
   UpdateBallsInScene(1);
   if (match) match->UpdateRemainingBalls(-1);
-  SfxPlayer::PlayIfPresent(kFireSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kCannonFire, 1.f, 1.f);
   pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
   pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
   currentBall = &ball;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
-#include "boosters/boosters_controller.h"
+#include "core/booster_bar.h"
 #include "core/match.h"
 #include "core/match_services.h"
+#include "core/particle_numbers.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
@@ -16,17 +18,17 @@ namespace pegdrop {
 int PegController::HitSoundFor(PegTypes t, int chainCount) {
   switch (t) {
     case PegTypes::Normal:
-      return kNormalBaseSound + std::clamp(chainCount, 0, kNormalChainSteps);
+      return sfx::kNormalPegChain + std::clamp(chainCount, 0, sfx::kNormalChainSteps);
     case PegTypes::Orange:
-      return 62;
+      return sfx::kOrangePegHit;
     case PegTypes::BonusBooster:
-      return 33;
+      return sfx::kBonusPegHit;
     case PegTypes::Special:
-      return 14;
+      return sfx::kSpecialPegHit;
     case PegTypes::SolidWood:
-      return 63;
+      return sfx::kWoodPegHit;
     case PegTypes::SolidIron:
-      return 64;
+      return sfx::kIronPegHit;
   }
   return -1;
 }
@@ -101,7 +103,7 @@ void PegController::MarkPegAsHit() {
   match->AddScore(hitScore);
   match->UpdateTotalDestroyedPegs(1);
   if (pegType == PegTypes::BonusBooster) {
-    if (BoostersController::instance) BoostersController::instance->ReleaseNewBooster();
+    if (BoosterBar::current) BoosterBar::current->ReleaseNewBooster();
     match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Medium);
   }
@@ -118,14 +120,14 @@ void PegController::DieDelayed(float delay) {
 void PegController::Die() {
   if (gameObject().pendingRemoval()) return;
   if (OrvelParticleManager::instance) {
-    pd::GameObject* burst =
-        OrvelParticleManager::instance->CreateParticle(0, gameObject().position(), 0, false, nullptr, false);
+    pd::GameObject* burst = OrvelParticleManager::instance->CreateParticle(
+        particle::kPegSparks, gameObject().position(), 0, false, nullptr, false);
     // The sparks take the colour of the peg that burst.
     if (burst)
       for (auto* ps : burst->getAllInChildren<pd::ParticleSystem>())
         ps->startColor = ps->startColor2 = normalImage.color;
   }
-  SfxPlayer::PlayIfPresent(kRemovalSound, 1.f, kRemovalVolume);
+  SfxPlayer::PlayIfPresent(sfx::kPegRemoved, 1.f, kRemovalVolume);
   engine().remove(gameObject());
 }
 

@@ -8,6 +8,7 @@
 #include "audio/sfx_player.h"
 #include "core/match_state.h"
 #include "core/number_format.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/tournament/tournament.h"
@@ -16,10 +17,7 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kCounterSound = 24;
-constexpr int kFinalScoreSound = 42;
 constexpr float kFinalScoreVolume = 0.5f;
-constexpr int kScoreItemSound = 33;
 constexpr float kScoreItemVolume = 0.3f;
 
 void SetText(pd::Text* t, std::string s) {
@@ -153,7 +151,7 @@ pd::Task GameoverPanelController::AnimateScoreCo(int from, int to) {
 }
 
 void GameoverPanelController::PlayFinalScoreCounterSfx() {
-  SfxPlayer::PlayIfPresent(kCounterSound, 1.f, 1.f);
+  SfxPlayer::PlayIfPresent(sfx::kScoreCounter, 1.f, 1.f);
   // One ramp for the life of the panel: a finished one stays finished, a stopped one goes on.
   if (coR)
     startRoutine(coR);
@@ -174,11 +172,11 @@ pd::Task GameoverPanelController::PlayFinalScoreCounterSfxCo() {
 void GameoverPanelController::PlayFinalScoreSfx() {
   if (coR) stopRoutine(coR);
   if (SfxPlayer::instance) SfxPlayer::instance->ResetGlobalPitch();
-  SfxPlayer::PlayIfPresent(kFinalScoreSound, 1.f, kFinalScoreVolume);
+  SfxPlayer::PlayIfPresent(sfx::kFinalScore, 1.f, kFinalScoreVolume);
 }
 
 void GameoverPanelController::PlayScoreItemPresentSfx() {
-  SfxPlayer::PlayIfPresent(kScoreItemSound, 1.f, kScoreItemVolume);
+  SfxPlayer::PlayIfPresent(sfx::kBonusPegHit, 1.f, kScoreItemVolume);
 }
 
 }  // namespace pegdrop

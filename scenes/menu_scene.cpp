@@ -1,11 +1,17 @@
-// "Menu": the title, the play button and the loading indicator shown while the platform starts.
+// "Menu": the title, the play, settings, help and community buttons, their panels, and the
+// loading indicator shown while the platform starts.
+#include <fmt/format.h>
+
 #include "audio/audio_setup.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
+#include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
+#include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
+#include "ui/loading_dots_controller.h"
 #include "ui/menu_controller.h"
 
 namespace pegdrop {
@@ -43,23 +49,49 @@ void buildMenuScene(pd::Engine& e) {
   decorate(e);
 
   pd::GameObject& ui = kit::canvas(e, "MenuCanvas");
-  kit::text(ui, "title", "pegdrop", 86, {0.5f, 0.72f}, {500, 110}, {}, kit::kGold);
-  kit::text(ui, "subtitle", "Clear the orange pegs before the clock runs out", 22, {0.5f, 0.65f}, {460, 60});
+  kit::text(ui, "title", "pegdrop", 86, {0.5f, 0.74f}, {500, 110}, {}, kit::kGold);
+  kit::text(ui, "subtitle", "Clear the orange pegs before the clock runs out", 22, {0.5f, 0.67f}, {460, 60});
 
   auto& menu = e.create("MenuController").add<MenuController>();
 
-  pd::GameObject& group = kit::element(ui, "menuButtonsGroup", {0.5f, 0.4f}, {360, 220});
+  pd::GameObject& group = kit::element(ui, "menuButtonsGroup", {0.5f, 0.4f}, {360, 340});
   group.add<pd::CanvasGroup>();
   group.add<pd::Animator>();
   pd::Button& play =
-      kit::button(group, "playButton", "▶  Play", menu, "ClickOnPlayButton", {0.5f, 0.6f}, {300, 96});
+      kit::button(group, "playButton", "▶  Play", menu, "ClickOnPlayButton", {0.5f, 1}, {300, 96}, {0, -48});
+  for (pd::Button* b : {&kit::button(group, "settingsButton", "⚙ Settings", menu, "DisplaySettingsPanel",
+                                     {0.5f, 0.5f}, {160, 64}, {-72, 10}, kit::kButtonQuiet),
+                        &kit::button(group, "helpButton", "? Help", menu, "DisplayHelpPanel", {0.5f, 0.5f},
+                                     {136, 64}, {82, 10}, kit::kButtonQuiet)})
+    if (pd::GameObject* label = b->gameObject().findChild("label")) {
+      label->get<pd::Text>()->wrap = false;
+      label->get<pd::Text>()->shrinkToFit = true;
+    }
+  kit::button(group, "communityButton", "♥ Community", menu, "ClickOnCommunityButton", {0.5f, 0}, {300, 64},
+              {0, 84}, pd::Color::hex(0x2f9e62));
 
-  pd::GameObject& loading = kit::panel(ui, "loadingGroup", {320, 120}, {}, {0, -40});
-  kit::text(loading, "label", "Loading…", 36, {0.5f, 0.5f}, {280, 60}, {}, kit::kGold);
+  pd::GameObject& loading = kit::panel(ui, "loadingGroup", {320, 140}, {}, {0, -40});
+  kit::text(loading, "label", "Loading…", 36, {0.5f, 0.62f}, {280, 60}, {}, kit::kGold);
+  auto& dots = loading.add<LoadingDotsController>();
+  for (int i = 0; i < 3; ++i) {
+    pd::Image& dot = kit::image(loading, fmt::format("dot{}", i + 1), kit::kWhite, {0.5f, 0.3f}, {18, 18},
+                                {float(i - 1) * 36.f, 0});
+    dot.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
+    dots.dots.push_back(&dot.gameObject().add<pd::Animator>());
+  }
+
+  // The panels float over the buttons.
+  pd::GameObject& panels = kit::canvas(e, "MenuPanelsCanvas", 10);
+  pd::GameObject& settings = buildSettingsPanel(panels, false).gameObject();
+  settings.get<pd::Image>()->color = kit::kPanelSolid;
+  kit::button(settings, "closeButton", "Close", menu, "CloseSettingsPanel", {0.5f, 0}, {200, 64}, {0, 56},
+              kit::kButtonQuiet);
 
   menu.menuButtonsGroup = &group;
   menu.playButton = &play.gameObject();
   menu.loadingGroup = &loading;
+  menu.settingsPanel = &settings;
+  menu.helpPanel = &buildHelpPanel(panels, &menu, "CloseHelpPanel");
 }
 
 }  // namespace pegdrop

@@ -10,6 +10,8 @@
 namespace pegdrop::kit {
 
 inline constexpr pd::Color kPanel = pd::Color::hex(0x101838, 0.9f);
+/// Opaque, for panels over busy screens (a title, buttons) that would show through.
+inline constexpr pd::Color kPanelSolid = pd::Color::hex(0x101838);
 inline constexpr pd::Color kGold = pd::Color::hex(0xffc94a);
 inline constexpr pd::Color kWhite{1, 1, 1, 1};
 inline constexpr pd::Color kButton = pd::Color::hex(0x2f6bff);

@@ -2,17 +2,26 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/links/links.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 
 namespace pegdrop {
 
 namespace {
+
 void setShown(pd::GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
+
+void display(pd::GameObject* panel) {
+  setShown(panel, true);
+  pd::playState(panel, "PopIn");
+}
+
 }  // namespace
 
 void MenuController::onCreate() {
@@ -24,9 +33,17 @@ void MenuController::onCreate() {
   setShown(loadingGroup, false);
   method("ClickOnPlayButton", [this] { ClickOnPlayButton(); });
   method("LoadGameScene", [this] { LoadGameScene(); });
+  method("DisplaySettingsPanel", [this] { DisplaySettingsPanel(); });
+  method("CloseSettingsPanel", [this] { CloseSettingsPanel(); });
+  method("HideSettingsPanel", [this] { HideSettingsPanel(); });
+  method("DisplayHelpPanel", [this] { DisplayHelpPanel(); });
+  method("CloseHelpPanel", [this] { CloseHelpPanel(); });
+  method("HideHelpPanel", [this] { HideHelpPanel(); });
+  method("ClickOnCommunityButton", [this] { ClickOnCommunityButton(); });
 }
 
 void MenuController::onStart() {
+  // The music comes back to the player's volume after the lowering at the end of a match.
   if (OrvelAudioManager::instance) OrvelAudioManager::instance->ResetMusicVolume();
 }
 
@@ -37,18 +54,56 @@ void MenuController::ClickOnPlayButton() {
       if (!b->interactable) return;
       b->interactable = false;
     }
-  SfxPlayer::PlayIfPresent(47, 1, 1);
-  setShown(loadingGroup, true);
-  pd::playState(loadingGroup, "PopIn");
+  SfxPlayer::PlayIfPresent(sfx::kPlayButton, 1, 1);
+  display(loadingGroup);
   pd::playState(menuButtonsGroup, "PopOut");
   invoke("LoadGameScene", kLaunchDelay);
 }
 
 void MenuController::LoadGameScene() {
+  // On failure the menu stays as it is, launching; a new visit of the menu brings play back.
   if (auto* t = engine().service<pd::Tournament>())
     t->launch();
   else
     engine().log().error("The tournament platform is not available");
+}
+
+void MenuController::DisplaySettingsPanel() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
+  display(settingsPanel);
+}
+
+void MenuController::CloseSettingsPanel() {
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
+  pd::playState(settingsPanel, "PopOut");
+  invoke("HideSettingsPanel", kPanelCloseDelay);
+}
+
+void MenuController::HideSettingsPanel() {
+  setShown(settingsPanel, false);
+}
+
+void MenuController::DisplayHelpPanel() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
+  display(helpPanel);
+}
+
+void MenuController::CloseHelpPanel() {
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
+  pd::playState(helpPanel, "PopOut");
+  invoke("HideHelpPanel", kPanelCloseDelay);
+}
+
+void MenuController::HideHelpPanel() {
+  setShown(helpPanel, false);
+}
+
+void MenuController::ClickOnCommunityButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
+  if (auto* links = engine().service<pd::Links>())
+    links->openCommunity();
+  else
+    engine().log().error("Web links cannot be opened here");
 }
 
 }  // namespace pegdrop

@@ -63,14 +63,18 @@ void installAudio(Engine& engine, const AudioSettings& settings) {
       engine.provide(std::move(device));
     }
   }
-  SoundBank* bank = engine.service<SoundBank>();
-  if (!bank) bank = &engine.provide(std::make_unique<SoundBank>());
-  if (!settings.soundsDir.empty()) bank->loadOverrides(settings.soundsDir, engine.log());
+  if (AudioSettings* kept = engine.service<AudioSettings>())
+    *kept = settings;
+  else
+    engine.provide(std::make_unique<AudioSettings>(settings));
 }
 
-const SoundBank& soundBank(Engine& engine) {
+const SoundBank& soundBank(Engine& engine, SoundDesign (*design)()) {
   if (SoundBank* b = engine.service<SoundBank>()) return *b;
-  return engine.provide(std::make_unique<SoundBank>());
+  SoundBank& bank = engine.provide(std::make_unique<SoundBank>(design()));
+  if (const AudioSettings* s = engine.service<AudioSettings>(); s && !s->soundsDir.empty())
+    bank.loadOverrides(s->soundsDir, engine.log());
+  return bank;
 }
 
 }  // namespace pd

@@ -1,11 +1,13 @@
 #pragma once
-// Installing the audio subsystem: the mixer, where its output goes, and the sound bank.
+// Installing the audio subsystem: the mixer and where its output goes; and the sound bank,
+// made from the game's sound design the first time the game asks for it.
 #include <string>
 
 namespace pd {
 
 class Engine;
 class SoundBank;
+struct SoundDesign;
 
 struct AudioSettings {
   /// Play on the sound card; when false, or when no device opens, the null output is used.
@@ -14,10 +16,12 @@ struct AudioSettings {
   std::string soundsDir;
 };
 
-/// Provides the Mixer (and its output device) and the SoundBank as engine services.
+/// Provides the Mixer (and its output device) as an engine service, and keeps the settings
+/// for the sound bank.
 void installAudio(Engine& engine, const AudioSettings& settings);
 
-/// The engine's sound bank; synthesized and provided on first use if none was installed.
-const SoundBank& soundBank(Engine& engine);
+/// The engine's sound bank: made from design() on the first call (with the clips of the
+/// settings' soundsDir in place of the made ones), the same bank on every later call.
+const SoundBank& soundBank(Engine& engine, SoundDesign (*design)());
 
 }  // namespace pd

@@ -13,9 +13,21 @@ struct Mixer::Voice {
   uint32_t frames = 0, id = 0;
   uint16_t slot = 0;
   bool active = false, loop = false;
-  double pos = 0;
+  // Clip frames in 32.32 fixed point: moving on by n output frames is exact, mixed or not.
+  uint64_t pos = 0;
   float step = 1, scale = 1;
 };
+
+namespace {
+
+constexpr int kFracBits = 32;
+constexpr float kFracUnit = 1.f / 4294967296.f;
+
+uint64_t fixedStep(float step, float pitch) {
+  return uint64_t(std::llround(double(step) * pitch * double(uint64_t(1) << kFracBits)));
+}
+
+}  // namespace
 
 struct Mixer::Slot {
   float volume = 1, pitch = 1;
@@ -29,9 +41,7 @@ Mixer::Mixer(Engine& engine, AudioOutput output)
       slots_(kMaxSources, nullptr),
       queue_(new MixCommand[kQueueSize]),
       voices_(new Voice[kMaxVoices]),
-      rslots_(new Slot[kMaxSources]) {
-  scratch_.resize(512 * kChannels);
-}
+      rslots_(new Slot[kMaxSources]) {}
 
 Mixer::~Mixer() {
   for (AudioSource* s : sources_) s->mixer_ = nullptr, s->slot_ = -1;
@@ -88,12 +98,12 @@ void Mixer::beginFrame() {
   const double dt = engine_.time().realDeltaTime();
   for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->advance(dt);
   if (output_ != AudioOutput::Null) return;
-  // The null output consumes the mix as real time passes, so its voices end with the clips.
+  // The null output moves its voices on as real time passes, so they end with the clips; with
+  // nobody to hear them their samples are not mixed.
   nullBacklog_ += dt * kAudioRate;
-  const int chunk = int(scratch_.size() / kChannels);
   while (nullBacklog_ >= 1) {
-    int n = int(std::min<double>(chunk, nullBacklog_));
-    render(scratch_.data(), n);
+    int n = int(std::min<double>(kNullBlock, nullBacklog_));
+    advance(n);
     nullBacklog_ -= n;
   }
 }
@@ -110,7 +120,7 @@ void Mixer::applyCommands() {
         Voice* v =
             std::find_if(voices_.get(), voices_.get() + kMaxVoices, [](const Voice& x) { return !x.active; });
         if (v == voices_.get() + kMaxVoices) break;  // all busy: this sound is dropped
-        *v = Voice{c.data, c.frames, c.voice, c.slot, true, c.loop, 0.0, c.step, c.scale};
+        *v = Voice{c.data, c.frames, c.voice, c.slot, true, c.loop, 0, c.step, c.scale};
         break;
       }
       case MixCommand::StopVoice:
@@ -146,18 +156,18 @@ void Mixer::render(float* out, int frames) {
     // Volume changes ramp over the block, so a fade or a mute never clicks.
     const float target = s.mute ? 0.f : s.volume;
     const float dg = (target - s.gain) / float(frames);
-    const double step = double(v.step) * s.pitch;
-    const double n = v.frames;
+    const uint64_t step = fixedStep(v.step, s.pitch);
+    const uint64_t end = uint64_t(v.frames) << kFracBits;
     for (int i = 0; i < frames; ++i) {
-      if (v.pos >= n) {
-        if (!v.loop || n == 0) {
+      if (v.pos >= end) {
+        if (!v.loop || end == 0) {
           v.active = false;
           break;
         }
-        v.pos = std::fmod(v.pos, n);
+        v.pos %= end;
       }
-      const uint32_t k = uint32_t(v.pos);
-      const float frac = float(v.pos - k);
+      const uint32_t k = uint32_t(v.pos >> kFracBits);
+      const float frac = float(uint32_t(v.pos)) * kFracUnit;
       const float a = v.data[k];
       const float b = k + 1 < v.frames ? v.data[k + 1] : (v.loop ? v.data[0] : 0.f);
       const float x = (a + (b - a) * frac) * v.scale * (s.gain + dg * float(i));
@@ -166,8 +176,38 @@ void Mixer::render(float* out, int frames) {
       v.pos += step;
     }
   }
-  for (int i = 0; i < kMaxSources; ++i) rslots_[i].gain = rslots_[i].mute ? 0.f : rslots_[i].volume;
+  settleGains();
   for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+void Mixer::advance(int frames) {
+  applyCommands();
+  if (frames <= 0) return;
+  for (int vi = 0; vi < kMaxVoices; ++vi) {
+    Voice& v = voices_[vi];
+    if (!v.active) continue;
+    const uint64_t step = fixedStep(v.step, rslots_[v.slot].pitch);
+    const uint64_t end = uint64_t(v.frames) << kFracBits;
+    // What render's loop does sample by sample, in closed form: it stops at the first sample
+    // that starts at or past the end, or wraps a loop there.
+    if (!v.loop || end == 0) {
+      if (v.pos >= end) {
+        v.active = false;
+      } else if (step > 0 && (end - v.pos + step - 1) / step < uint64_t(frames)) {
+        v.pos += (end - v.pos + step - 1) / step * step;
+        v.active = false;
+      } else {
+        v.pos += uint64_t(frames) * step;
+      }
+    } else {
+      v.pos = (v.pos + uint64_t(frames - 1) * step) % end + step;
+    }
+  }
+  settleGains();
+}
+
+void Mixer::settleGains() {
+  for (int i = 0; i < kMaxSources; ++i) rslots_[i].gain = rslots_[i].mute ? 0.f : rslots_[i].volume;
 }
 
 int Mixer::renderingVoices() const {

@@ -19,7 +19,7 @@ class Engine;
 
 /// Where the mix goes.
 enum class AudioOutput {
-  Null,    ///< nowhere: mixed and dropped as real time passes (headless, muted, no device)
+  Null,    ///< nowhere: voices move on as real time passes, unmixed (headless, muted, no device)
   Device,  ///< the sound card's callback pulls the mix
   Manual,  ///< nothing mixes until render() is called (tests)
 };
@@ -59,6 +59,9 @@ class Mixer : public System {
   /// Mixes frames of interleaved stereo floats into out (overwriting it), in -1..1.
   /// Audio thread (or the test's thread with Manual output). Never allocates or locks.
   void render(float* out, int frames);
+  /// Moves the voices on by frames exactly as render would, without mixing them (the null
+  /// output; tests). Same thread as render.
+  void advance(int frames);
   /// Voices the audio side is mixing now (audio thread / Manual only).
   int renderingVoices() const;
 
@@ -77,6 +80,9 @@ class Mixer : public System {
   void send(const MixCommand& c);
   void retain(const ClipRef& c);
   void applyCommands();
+  void settleGains();
+
+  static constexpr int kNullBlock = 512;  // frames the null output moves on per command pass
 
   Engine& engine_;
   AudioOutput output_;
@@ -87,7 +93,6 @@ class Mixer : public System {
   uint64_t dropped_ = 0;
   bool warnedSlots_ = false;
   double nullBacklog_ = 0;  // output frames owed by the null output
-  std::vector<float> scratch_;
   // Shared queue.
   std::unique_ptr<MixCommand[]> queue_;
   std::atomic<uint32_t> write_{0}, read_{0};

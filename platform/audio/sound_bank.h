@@ -1,8 +1,10 @@
 #pragma once
-// The game's sounds, made in code at start-up: an effect clip for every sound number the game
-// plays (the others stay empty), music tracks that loop without a seam, and a few taunts.
+// The bank of a run's sounds: an effect clip for every sound number (the unused ones empty),
+// music tracks that loop and taunts, made once from a sound design that the game supplies.
 // Optionally, .wav files in a folder replace effect clips by number.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/clip.h"
@@ -11,21 +13,29 @@ namespace pd {
 
 class Log;
 
+/// What each number sounds like: a maker for every clip. Makers are deterministic.
+struct SoundDesign {
+  using Maker = std::function<ClipRef()>;
+  /// Effect numbers run 0 .. effectCount - 1.
+  int effectCount = 0;
+  /// Effect makers by sound number; numbers without one stay empty.
+  std::vector<std::pair<int, Maker>> effects;
+  /// Music makers by music number; each runs on a thread of its own (they are most of the work).
+  std::vector<Maker> music;
+  std::vector<Maker> taunts;
+};
+
 class SoundBank {
  public:
-  static constexpr int kSfxCount = 80;
-  /// Music numbers.
-  enum Track { kMenuTrack = 0, kMatchTrack = 1 };
+  /// Makes every clip of the design.
+  explicit SoundBank(const SoundDesign& design);
 
-  /// Synthesizes the whole bank.
-  SoundBank();
-
-  /// Replaces effect clips with the files N.wav (N a sound number, 0..79) found in dir.
+  /// Replaces effect clips with the files N.wav (N a sound number) found in dir.
   /// A file that cannot be read or is not a sound number is skipped with a warning naming it;
-  /// the synthesized clip stays. Returns the number of clips replaced.
+  /// the made clip stays. Returns the number of clips replaced.
   int loadOverrides(const std::string& dir, Log& log);
 
-  /// Index = sound number; kSfxCount entries, the unused ones empty.
+  /// Index = sound number; effectCount entries, the unused ones empty.
   const std::vector<ClipRef>& sfx() const { return sfx_; }
   /// Index = music number.
   const std::vector<ClipRef>& music() const { return music_; }

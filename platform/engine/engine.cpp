@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/engine/routine_scheduler.h"
@@ -340,7 +341,16 @@ void Engine::runCommand(const InputEvent& e, std::vector<InputEvent>& pointerEve
   using K = InputEvent::Kind;
   if (e.key == "click") {
     // Pressed at the button's centre now, released in the next frame.
-    const int k = e.args.size() > 1 ? std::atoi(e.args[1].c_str()) : 0;
+    // A replayed journal is outside input too: an index that is not a small whole number is refused.
+    int k = 0;
+    if (e.args.size() > 1) {
+      const std::string& t = e.args[1];
+      auto r = std::from_chars(t.data(), t.data() + t.size(), k);
+      if (r.ec != std::errc() || r.ptr != t.data() + t.size() || k < 0) {
+        log_.warning(fmt::format("click: index '{}' is not a whole number of 0 or more", t));
+        return;
+      }
+    }
     const std::string handler = e.args.empty() ? std::string() : e.args[0];
     if (!automation_.locateButton) {
       log_.warning("click: not available yet");

@@ -2,14 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "platform/engine/file_read.h"
 #include "platform/engine/log.h"
 #include "platform/engine/trace.h"
 
@@ -33,6 +39,31 @@ namespace {
 // The texts sit in one object of their own, so a text where a number belongs is still an error.
 constexpr const char* kTextsKey = "Texts";
 
+// Writes the whole text and flushes it to the disk; returns the problem, or empty.
+std::string writeDurably(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  std::string err;
+  for (size_t done = 0; done < text.size() && err.empty();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      err = std::strerror(errno);
+    else
+      done += size_t(n);
+  }
+  if (err.empty() && ::fsync(fd) != 0) err = std::strerror(errno);
+  if (::close(fd) != 0 && err.empty()) err = std::strerror(errno);
+  return err;
+}
+
+void syncFolder(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // Moves a bad file out of the way without overwriting an earlier one.
 std::string moveAside(const std::string& path) {
   std::string target = path + ".corrupt";
@@ -43,26 +74,22 @@ std::string moveAside(const std::string& path) {
 }
 }  // namespace
 
-void Prefs::open(const std::string& path) {
-  path_ = path;
+std::string Prefs::open(const std::string& path) {
+  path_.clear();
   values_.clear();
   texts_.clear();
   dirty_ = false;
-  if (path.empty()) return;
+  writeProblem_.clear();
+  if (path.empty()) return {};
+  // Only a regular file is ever set aside or replaced: never a device or a FIFO.
+  if (std::string kind = notARegularFile(path); !kind.empty()) return fmt::format("{}: {}", path, kind);
+  path_ = path;
   std::error_code ec;
-  if (!fs::exists(path, ec)) return;
+  if (!fs::exists(path, ec)) return {};
 
-  std::string problem;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problem = "cannot be read";
-  } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    problem = load(text.str());
-    if (problem.empty()) return;
-  }
-  in.close();
+  FileText file = readRegularFile(path, kMaxFileBytes);
+  std::string problem = file.text ? load(*file.text) : file.problem;
+  if (problem.empty()) return {};
   std::string aside = moveAside(path);
   if (aside.empty())
     log_.warning(
@@ -71,44 +98,58 @@ void Prefs::open(const std::string& path) {
     log_.warning(
         fmt::format("preferences file {} is unusable ({}); moved it to {} and started with empty settings",
                     path, problem, aside));
+  return {};
 }
 
-std::string Prefs::load(std::string_view text) {
+// Loads the file's values; returns what makes the whole file unusable, or empty.
+std::string Prefs::load(const std::string& text) {
+  nlohmann::json j;
   try {
-    auto j = nlohmann::json::parse(text);
-    if (!j.is_object()) throw std::runtime_error("the top level is not an object");
-    std::map<std::string, Value> loaded;
-    std::map<std::string, std::string> texts;
-    for (auto& [key, v] : j.items()) {
-      if (v.is_number_integer()) {
-        auto n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX)
-          throw std::runtime_error(fmt::format("\"{}\" is out of range", key));
-        loaded[key] = int(n);
-      } else if (v.is_number_float()) {
-        loaded[key] = v.get<float>();
-      } else if (key == kTextsKey && v.is_object()) {
-        for (auto& [tk, tv] : v.items()) {
-          if (!tv.is_string()) throw std::runtime_error(fmt::format("\"{}.{}\" is not a text", key, tk));
-          texts[tk] = tv.get<std::string>();
-        }
-      } else {
-        throw std::runtime_error(fmt::format("\"{}\" is not a number", key));
-      }
-    }
-    values_ = std::move(loaded);
-    texts_ = std::move(texts);
-    return {};
+    j = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
     return e.what();
   }
+  if (!j.is_object()) return "the top level is not an object";
+  std::map<std::string, Value> loaded;
+  std::map<std::string, std::string> texts;
+  std::vector<std::string> refused;
+  for (auto& [key, v] : j.items()) {
+    if (v.is_number_integer()) {
+      // Unsigned too: a huge positive integer is out of range, not negative.
+      const bool fits = v.is_number_unsigned()
+                            ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
+                            : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+      if (fits)
+        loaded[key] = int(v.get<int64_t>());
+      else
+        refused.push_back(key);
+    } else if (v.is_number_float()) {
+      // A float written back must read again: beyond float it would come back as infinity.
+      double d = v.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= FLT_MAX)
+        loaded[key] = float(d);
+      else
+        refused.push_back(key);
+    } else if (key == kTextsKey && v.is_object()) {
+      for (auto& [tk, tv] : v.items()) {
+        if (!tv.is_string()) return fmt::format("\"{}.{}\" is not a text", key, tk);
+        texts[tk] = tv.get<std::string>();
+      }
+    } else {
+      return fmt::format("\"{}\" is not a number", key);
+    }
+  }
+  for (const std::string& key : refused)
+    log_.warning(fmt::format(
+        "preferences file {}: \"{}\" is out of range and was left out; the other settings are kept", path_,
+        key));
+  values_ = std::move(loaded);
+  texts_ = std::move(texts);
+  return {};
 }
 
-std::string Prefs::openText(std::string_view json) {
-  path_.clear();
-  values_.clear();
-  texts_.clear();
-  dirty_ = false;
+std::string Prefs::openText(const std::string& json) {
+  open({});
   return load(json);
 }
 
@@ -125,14 +166,18 @@ std::string Prefs::text(int indent) const {
     for (auto& [k, v] : texts_) t[k] = v;
     j[kTextsKey] = t;
   }
-  return j.dump(indent);
+  return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 int Prefs::getInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
-  return int(std::get<float>(it->second));
+  // Saturates: a float beyond int has no int value to convert to.
+  float f = std::get<float>(it->second);
+  if (f >= 2147483648.f) return INT32_MAX;
+  if (f <= -2147483648.f) return INT32_MIN;
+  return int(f);
 }
 
 float Prefs::getFloat(const std::string& key, float fallback) const {
@@ -170,6 +215,11 @@ void Prefs::setInt(const std::string& key, int value) {
   set(key, value);
 }
 void Prefs::setFloat(const std::string& key, float value) {
+  // JSON has no infinity or NaN: it would come back as null and spoil the whole file.
+  if (!std::isfinite(value)) {
+    log_.warning(fmt::format("preference \"{}\" not stored: {} is not a finite number", key, value));
+    return;
+  }
   set(key, value);
 }
 
@@ -183,31 +233,37 @@ void Prefs::deleteAll() {
   texts_.clear();
 }
 
+bool Prefs::writeFailed(std::string problem) {
+  if (problem != writeProblem_) log_.warning(problem);
+  writeProblem_ = std::move(problem);
+  return false;  // stays dirty: tried again at the end of the next frame
+}
+
 bool Prefs::flush() {
   if (!dirty_ || path_.empty()) {
     dirty_ = false;
     return true;
   }
+  // Replaced in the meantime by something that is not a file: leave it alone.
+  if (std::string kind = notARegularFile(path_); !kind.empty())
+    return writeFailed(fmt::format("preferences file {} could not be replaced: it {}", path_, kind));
   std::error_code ec;
   fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path_ + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text(2) << '\n';
-    out.flush();
-    if (!out) {
-      log_.warning(fmt::format("preferences file {} could not be written: {}", tmp, std::strerror(errno)));
-      fs::remove(tmp, ec);
-      return false;  // stays dirty: tried again at the end of the next change
-    }
+  const std::string tmp = path_ + ".tmp";
+  if (std::string err = writeDurably(tmp, text(2) + "\n"); !err.empty()) {
+    fs::remove(tmp, ec);
+    return writeFailed(fmt::format("preferences file {} could not be written: {}", tmp, err));
   }
   fs::rename(tmp, target, ec);
   if (ec) {
-    log_.warning(fmt::format("preferences file {} could not be replaced: {}", path_, ec.message()));
     fs::remove(tmp, ec);
-    return false;
+    return writeFailed(fmt::format("preferences file {} could not be replaced: {}", path_, ec.message()));
   }
+  // The rename itself reaches the disk only with its folder.
+  syncFolder(target.has_parent_path() ? target.parent_path().string() : std::string("."));
+  if (!writeProblem_.empty()) log_.info(fmt::format("preferences file {} is written again", path_));
+  writeProblem_.clear();
   dirty_ = false;
   return true;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The preferences store: integers and floats (and a few texts, such as links) by key, kept
 // in a JSON file.
-// Changes are written at the end of the frame in which they were made, through a
-// temporary file and a rename, so a crash never leaves a half-written file.
+// Changes are written at the end of the frame in which they were made, through a temporary
+// file that is flushed to disk with its folder before the rename, so neither a crash nor a
+// power loss leaves a half-written file.
+#include <cstddef>
 #include <map>
 #include <string>
-#include <string_view>
 #include <variant>
 
 namespace pd {
@@ -18,13 +19,19 @@ class Prefs {
   using Value = std::variant<int, float>;
 
   Prefs(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+  /// Largest file read; a larger one is treated as corrupt.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+
   /// Uses this file; loads it when it exists. An unreadable or corrupt file is moved
-  /// aside (to PATH.corrupt, or PATH.corrupt-N) with a warning, and the store starts empty.
-  /// An empty path keeps the store in memory only.
-  void open(const std::string& path);
+  /// aside (to PATH.corrupt, or PATH.corrupt-N) with a warning, and the store starts empty;
+  /// a value out of range (a float beyond float, an integer beyond 32 bits) is left out with a
+  /// warning and the rest kept. An empty path keeps the store in memory only.
+  /// Returns the problem when something other than a regular file stands at path (a folder,
+  /// a device, a FIFO): nothing is then read, moved or written, and the store stays in memory.
+  std::string open(const std::string& path);
   /// Keeps the store in memory only, starting from this JSON text (what text() gives);
   /// returns the problem, empty when it loaded (on a problem the store starts empty).
-  std::string openText(std::string_view json);
+  std::string openText(const std::string& json);
   /// Every setting as the file's JSON; indent -1 for one line.
   std::string text(int indent = -1) const;
   const std::string& path() const { return path_; }
@@ -42,7 +49,8 @@ class Prefs {
   void deleteAll();
 
   /// Writes pending changes now; the engine calls this at the end of every frame.
-  /// Returns false (with a warning) when the file cannot be written.
+  /// Returns false when the file cannot be written; the warning comes once per problem,
+  /// not once per frame.
   bool flush();
   bool dirty() const { return dirty_; }
 
@@ -51,13 +59,15 @@ class Prefs {
 
  private:
   void set(const std::string& key, Value v);
-  std::string load(std::string_view text);
+  std::string load(const std::string& text);
+  bool writeFailed(std::string problem);
   Log& log_;
   Trace& trace_;
   std::string path_;
   std::map<std::string, Value> values_;
   std::map<std::string, std::string> texts_;
   bool dirty_ = false;
+  std::string writeProblem_;  // the last write's problem, warned about once
 };
 
 }  // namespace pd

@@ -1,9 +1,53 @@
 #include "platform/host/options.h"
 
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
+#include "platform/engine/time.h"
+
 namespace pd {
+
+namespace {
+
+// Numbers are read strictly, the whole text and nothing else: the library's own conversions
+// let NaN pass every range and wrap -1 round to the largest seed.
+std::optional<double> realIn(const std::string& s, double lo, double hi) {
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
+    return std::nullopt;
+  return v;
+}
+
+template <class T>
+std::optional<T> wholeIn(const std::string& s, T lo, T hi) {
+  T v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+// A number option; set receives the checked value.
+template <class T>
+CLI::Option* addNumber(CLI::App& app, const std::string& name, T lo, T hi, const char* what,
+                       std::function<void(T)> set, const std::string& help) {
+  auto check = [name, lo, hi, what, set](const std::string& text) {
+    std::optional<T> v;
+    if constexpr (std::is_floating_point_v<T>)
+      v = realIn(text, lo, hi);
+    else
+      v = wholeIn<T>(text, lo, hi);
+    if (!v) throw CLI::ValidationError(name, fmt::format("'{}' is not {} in {}..{}", text, what, lo, hi));
+    set(*v);
+  };
+  return app.add_option_function<std::string>(name, check, help);
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App app{
@@ -14,12 +58,25 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.option_defaults()->always_capture_default();
 
   app.add_flag("--headless", o.headless, "No window and no audio device; fixed frame step");
-  app.add_option("--dt", o.dt, "Headless frame step in seconds")->check(CLI::Range(1e-4, 1.0));
-  app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--seconds", o.seconds, "Stop after S seconds of real time")->check(CLI::NonNegativeNumber);
+  // Above the engine's longest frame the step would be cut short and the run's clock with it.
+  addNumber<double>(
+      app, "--dt", 1e-4, Time::kMaxFrameDelta, "a number of seconds", [&o](double v) { o.dt = v; },
+      "Headless frame step in seconds (default 1/60)")
+      ->type_name("SECONDS");
+  addNumber<int64_t>(
+      app, "--frames", 0, kMaxFrames, "a whole number", [&o](int64_t v) { o.frames = v; },
+      "Stop after N frames")
+      ->type_name("N");
+  addNumber<double>(
+      app, "--seconds", 0, kMaxSeconds, "a number of seconds", [&o](double v) { o.seconds = v; },
+      "Stop after S seconds of real time")
+      ->type_name("S");
   app.add_option("--script", o.script, "Run this script of input commands (headless)")
       ->check(CLI::ExistingFile);
-  app.add_option("--seed", o.seed, "Seed of the match and effect generators");
+  addNumber<uint64_t>(
+      app, "--seed", 0, UINT64_MAX, "a whole number", [&o](uint64_t v) { o.seed = v; },
+      "Seed of the match and effect generators")
+      ->type_name("N");
   app.add_flag("--editor", o.editor, "Turn the development keys on");
   app.add_option("--start-scene", o.startScene, "Open this scene first instead of Init");
   app.add_flag("--bot", o.bot, "Let a bot play");
@@ -34,8 +91,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--window", window, "Window size WxH, e.g. 540x960");
   app.add_flag("--fullscreen", o.fullscreen, "Full screen");
   app.add_option("--screenshot", o.screenshot, "Write a screenshot (PNG) to this file");
-  app.add_option("--at", o.screenshotAt, "Real time of the --screenshot, in seconds")
-      ->check(CLI::NonNegativeNumber);
+  addNumber<double>(
+      app, "--at", 0, kMaxSeconds, "a number of seconds", [&o](double v) { o.screenshotAt = v; },
+      "Real time of the --screenshot, in seconds")
+      ->type_name("S");
 
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--sounds", o.soundsDir, "Folder of sound files that replace clips by number")
@@ -45,9 +104,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--platform-submit", o.platformSubmit,
                  "How score submissions are answered: ok, none or fail:REASON")
       ->check([](const std::string& v) {
-        return (v == "ok" || v == "none" || v.rfind("fail:", 0) == 0)
-                   ? std::string()
-                   : std::string("must be ok, none or fail:REASON");
+        const bool reason = v.rfind("fail:", 0) == 0 && v.find_first_not_of(" \t", 5) != std::string::npos;
+        return (v == "ok" || v == "none" || reason) ? std::string()
+                                                    : std::string("must be ok, none or fail:REASON");
       });
   app.add_option("--push", o.push, "Push messaging: available or unavailable:STATUS")
       ->check([](const std::string& v) {

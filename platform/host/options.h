@@ -6,6 +6,11 @@
 
 namespace pd {
 
+/// Largest values of --frames and of --seconds and --at: a bound that no run reaches, so
+/// that no limit overflows.
+inline constexpr int64_t kMaxFrames = 1'000'000'000;
+inline constexpr double kMaxSeconds = 1e7;
+
 struct Options {
   // Running
   bool headless = false;

@@ -38,7 +38,7 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
   });
 }
 
-void installPush(Engine& engine, const Options& o, const std::string& dataDir, uint64_t runSeed) {
+void installPush(Engine& engine, const Options& o, const std::string& dataDir) {
   PushService::Config c;
   if (o.push.rfind("unavailable:", 0) == 0) c.dependencies = {false, o.push.substr(12)};
   if (o.pushRequests == "cancel")
@@ -46,7 +46,6 @@ void installPush(Engine& engine, const Options& o, const std::string& dataDir, u
   else if (o.pushRequests == "fail")
     c.requests = PushRequestStatus::Faulted;
   if (!dataDir.empty()) c.inbox = (fs::path(dataDir) / "inbox").string();
-  c.tokenSeed = runSeed ^ 0x70757368u;
   engine.provide(std::make_unique<PushService>(engine, c));
 }
 
@@ -58,7 +57,7 @@ void installOutsideServices(Engine& engine, const Options& o) {
   // The run seed as text: it may not fit a JSON number exactly.
   engine.trace().event("platform", {{"op", "seed"}, {"seed", std::to_string(runSeed)}});
   installTournament(engine, o, dataDir, runSeed);
-  installPush(engine, o, dataDir, runSeed);
+  installPush(engine, o, dataDir);
   engine.provide(
       std::make_unique<Haptics>(engine.trace(), o.headless ? nullptr : makeControllerRumble(engine.log())));
   engine.provide(std::make_unique<Links>(engine.log(), engine.trace(), engine.prefs(), o.communityUrl,

@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/file_read.h"
 #include "platform/host/recording.h"
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
@@ -17,7 +15,10 @@ namespace pd {
 
 namespace {
 constexpr uint64_t kDefaultSeed = 20261222;
-}
+// Far above any script written by hand or by a tool (an hour's recording in a window is
+// about 5 MB); bounds what a wrong file can cost.
+constexpr size_t kMaxScriptBytes = 16 << 20;
+}  // namespace
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
   if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
@@ -36,7 +37,12 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
       engine.log().warning("the recording's settings are unusable (" + err +
                            "); starting with empty settings");
   } else {
-    engine.prefs().open(!o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath()));
+    const std::string prefs =
+        !o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath());
+    if (std::string err = engine.prefs().open(prefs); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: %s %s\n", o.prefs.empty() ? "preferences file" : "--prefs", err.c_str());
+      return 2;
+    }
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
@@ -50,19 +56,12 @@ namespace {
 enum class Mode { Play, Verify, Replay };
 
 std::optional<int> readFile(const std::string& path, const char* what, std::string& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    std::fprintf(stderr, "pegdrop: %s %s: not a file that can be read\n", what, path.c_str());
+  FileText file = readRegularFile(path, kMaxScriptBytes);
+  if (!file.text) {
+    std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), file.problem.c_str());
     return 2;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    std::fprintf(stderr, "pegdrop: %s %s: cannot be read\n", what, path.c_str());
-    return 2;
-  }
-  out = text.str();
+  out = std::move(*file.text);
   return std::nullopt;
 }
 
@@ -178,6 +177,14 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
   }
   // A recorded run names its seed, and both generators use it, so the header says it all.
   if (!o.record.empty() && !o.seed) o.seed = freshRunSeed();
+  // Before anything of the player's is opened: a window nobody sees must not write to it.
+  if (!o.headless) {
+    if (std::string problem = displayProblem(); !problem.empty()) {
+      std::fprintf(stderr, "pegdrop: no window can be opened: %s; use --headless to run without one\n",
+                   problem.c_str());
+      return 1;
+    }
+  }
 
   Engine engine;
   if (!o.record.empty() || o.replaying) engine.trace().keepDigest(true);

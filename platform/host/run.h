@@ -3,6 +3,7 @@
 // (in a window, or headless with a fixed frame step).
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/host/options.h"
 #include "platform/host/script.h"
@@ -27,6 +28,8 @@ int runHeadless(Engine& engine, const Options& options, std::optional<Script> sc
 
 /// Runs frames in a window until it is closed. Provided by the presentation layer.
 int runWindowed(Engine& engine, const Options& options);
+/// Why no window can be shown (no display, no video at all); empty when one can.
+std::string displayProblem();
 
 /// Plays a recording in the window at its own pace, with pause, single frames and speed-up.
 int runReplayWindow(Engine& engine, const Options& options, Script recording);

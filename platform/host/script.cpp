@@ -20,6 +20,12 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
+// Bounds that keep every number of a script finite as a float and within an int: a pixel far
+// beyond any window, an angle of many turns, a button index no screen has.
+constexpr double kMaxPixel = 1e5;
+constexpr double kMaxDegrees = 1e6;
+constexpr double kMaxButtonIndex = 1e6;
+
 bool toNumber(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
@@ -64,11 +70,14 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     return w.size() == n ? std::string() : fmt::format("{} takes {}", c.name, usage);
   };
   auto point = [&](size_t at) -> std::string {
-    float x, y;
-    if (!toFloat(w[at], x) || !toFloat(w[at + 1], y))
+    double x, y;
+    if (!toNumber(w[at], x) || !toNumber(w[at + 1], y))
       return fmt::format("{}: X and Y must be numbers", c.name);
     if (x < 0 || y < 0) return fmt::format("{}: X and Y are window pixels and cannot be negative", c.name);
-    c.point = {x, y};
+    if (x > kMaxPixel || y > kMaxPixel)
+      return fmt::format("{}: X and Y are window pixels, at most {}", c.name, kMaxPixel);
+    toFloat(w[at], c.point.x);  // in range now
+    toFloat(w[at + 1], c.point.y);
     return {};
   };
   if (c.name == "frames" || c.name == "wait") {
@@ -126,14 +135,16 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
       return "click takes a handler and an optional index: click HANDLER [K]";
     c.args = {w[1]};
     if (w.size() == 3) {
-      if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number))
-        return fmt::format("click: index '{}' is not a whole number of 0 or more", w[2]);
+      if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number) ||
+          c.number > kMaxButtonIndex)
+        return fmt::format("click: index '{}' is not a whole number in 0..{}", w[2], kMaxButtonIndex);
     }
     return {};
   }
   if (c.name == "aim") {
     if (auto e = need(2, "one angle: aim DEGREES"); !e.empty()) return e;
-    if (!toNumber(w[1], c.number)) return fmt::format("aim: '{}' is not a number", w[1]);
+    if (!toNumber(w[1], c.number) || std::fabs(c.number) > kMaxDegrees)
+      return fmt::format("aim: '{}' is not a number in -{}..{}", w[1], kMaxDegrees, kMaxDegrees);
     c.args = {w[1]};
     return {};
   }

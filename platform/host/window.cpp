@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +102,20 @@ class WindowInput {
 };
 
 }  // namespace
+
+std::string displayProblem() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  // Without a display SDL falls back to drawing into memory: a window nobody can see, while
+  // the player's settings and journal would still be written.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  std::string problem;
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strcmp(asked, driver) == 0))
+    problem = "no display was found";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return problem;
+}
 
 int runWindowed(Engine& engine, const Options& options) {
   Presentation* p = engine.service<Presentation>();

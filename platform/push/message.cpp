@@ -35,11 +35,15 @@ std::variant<PushMessage, std::string> parsePushMessage(std::string_view input) 
   Json j;
   try {
     j = Json::parse(input);
-  } catch (const Json::parse_error& e) {
-    // nlohmann's text starts with its own prefix; keep the part that says where and what.
+  } catch (const Json::exception& e) {
+    // Syntax and range errors alike (a number such as 1e400 is out of range, not malformed).
+    // Drop the library's "[json.exception...] " tag; the rest says where and what.
     std::string msg = e.what();
-    if (auto p = msg.find("parse error"); p != std::string::npos) msg = msg.substr(p);
+    if (auto close = msg.find("] "); msg.starts_with("[") && close != std::string::npos)
+      msg.erase(0, close + 2);
     return fmt::format("not valid JSON: {}", msg);
+  } catch (const std::exception& e) {
+    return fmt::format("cannot be read: {}", e.what());
   }
   try {
     if (!j.is_object()) throw Bad{"the message must be a JSON object"};
@@ -67,6 +71,8 @@ std::variant<PushMessage, std::string> parsePushMessage(std::string_view input) 
     return m;
   } catch (const Bad& b) {
     return b.what;
+  } catch (const std::exception& e) {
+    return fmt::format("cannot be read: {}", e.what());
   }
 }
 

@@ -28,7 +28,7 @@ struct PushMessage {
 };
 
 /// Parses a message. On a problem returns its description (which field, what is wrong), and
-/// nothing of the message is kept.
+/// nothing of the message is kept; it never throws, whatever the text.
 std::variant<PushMessage, std::string> parsePushMessage(std::string_view text);
 
 /// A message's text that parses, as one line that parses to the same message.

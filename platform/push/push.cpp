@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <random>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/file_read.h"
 
 namespace fs = std::filesystem;
 
@@ -38,10 +41,27 @@ std::vector<PushError> flattenErrors(const std::vector<PushError>& errors) {
   return out;
 }
 
-PushService::PushService(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
-  uint64_t st = config_.tokenSeed;
-  uint64_t a = splitMix64(st), b = splitMix64(st);
-  token_ = fmt::format("{:016x}{:016x}", a, b);
+std::string PushService::freshToken() {
+  unsigned char bytes[16];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  if (got < sizeof bytes) {
+    // Kernels without getrandom: the library's own device, still not the run's seed.
+    std::random_device rd;
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(rd());
+  }
+  std::string token;
+  for (unsigned char b : bytes) token += fmt::format("{:02x}", b);
+  return token;
+}
+
+PushService::PushService(Engine& engine, Config config)
+    : engine_(engine), config_(std::move(config)), token_(freshToken()) {
   if (!config_.inbox.empty()) {
     // Made up front, so the player finds where to drop messages.
     std::error_code ec;
@@ -146,13 +166,18 @@ void PushService::deliver(PushMessage m) {
     engine_.log().warning("Push messages are not being handled; dropped the oldest waiting message");
     queue_.erase(queue_.begin());
   }
-  queue_.push_back(std::move(m));
+  queue_.push_back({std::move(m), {}});
 }
 
 std::string PushService::deliverText(std::string_view json) {
   auto parsed = parsePushMessage(json);
   if (auto* err = std::get_if<std::string>(&parsed)) return *err;
   deliver(std::move(std::get<PushMessage>(parsed)));
+  // The inbox's messages come back through here in the order they were read.
+  if (!fromInbox_.empty() && fromInbox_.front().first == json) {
+    queue_.back().file = std::move(fromInbox_.front().second);
+    fromInbox_.erase(fromInbox_.begin());
+  }
   return {};
 }
 
@@ -190,64 +215,90 @@ bool PushService::anyMessageHandler() {
                      [](const Handler& h) { return h.kind == Kind::Message; });
 }
 
+bool PushService::queued(const std::string& file) const {
+  return std::any_of(queue_.begin(), queue_.end(), [&](const Queued& q) { return q.file == file; });
+}
+
 void PushService::scanInbox(std::vector<InputEvent>& out) {
+  // The last look's messages have all been through the frame's commands by now.
+  fromInbox_.clear();
   std::error_code ec;
   if (!fs::is_directory(config_.inbox, ec)) return;
   std::vector<fs::path> files;
   for (auto it = fs::directory_iterator(config_.inbox, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec))
-    if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+       it.increment(ec)) {
+    const fs::path& p = it->path();
+    // A hidden name is a file still being written; a link could reach any file of the player.
+    if (p.extension() != ".json" || p.filename().string().starts_with(".")) continue;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (undeletable_.count(p.string()) || queued(p.string())) continue;
+    files.push_back(p);
+  }
   std::sort(files.begin(), files.end());
+  if (files.size() > kMaxInboxBatch) files.resize(kMaxInboxBatch);
   for (const fs::path& f : files) {
-    const std::string name = f.string();
-    if (undeletable_.count(name)) continue;
-    std::string problem;
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) problem = "it cannot be read";
-    in.close();
-    if (problem.empty()) {
-      auto parsed = parsePushMessage(text.str());
-      if (auto* err = std::get_if<std::string>(&parsed)) {
-        problem = *err;
-      } else {
-        // Delivered as the frame's input, on one line, so the input journal holds it.
-        out.push_back(InputEvent::command("push", {"message", oneLineMessageText(text.str())}));
-        if (!fs::remove(f, ec)) {
-          // Delivered all the same; never deliver it twice.
-          undeletable_.insert(name);
-          engine_.log().warning(fmt::format("Push inbox file {} was delivered but cannot be removed: {}",
-                                            name, ec ? ec.message() : "it is gone"));
-        }
-        continue;
-      }
+    FileText read = readRegularFile(f.string(), kMaxMessageBytes, /*followLinks=*/false);
+    if (!read.text) {
+      refuseInboxFile(f, fmt::format("it {}", read.problem));
+      continue;
     }
-    fs::path aside = f.parent_path() / "rejected";
-    fs::create_directories(aside, ec);
-    fs::path target = aside / f.filename();
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
-      target = aside / fmt::format("{}-{}{}", f.stem().string(), n, f.extension().string());
-    fs::rename(f, target, ec);
-    if (ec) {
-      undeletable_.insert(name);
-      engine_.log().warning(fmt::format("Push inbox file {} was refused ({}) and cannot be moved aside: {}",
-                                        name, problem, ec.message()));
-    } else {
-      engine_.log().warning(
-          fmt::format("Push inbox file {} was refused ({}); moved it to {}", name, problem, target.string()));
+    if (auto parsed = parsePushMessage(*read.text); auto* err = std::get_if<std::string>(&parsed)) {
+      refuseInboxFile(f, *err);
+      continue;
     }
+    // Delivered as the frame's input, on one line, so the input journal holds it; the file
+    // goes only once the message has reached a handler.
+    std::string line = oneLineMessageText(*read.text);
+    out.push_back(InputEvent::command("push", {"message", line}));
+    fromInbox_.push_back({std::move(line), f.string()});
+  }
+}
+
+void PushService::refuseInboxFile(const fs::path& f, const std::string& problem) {
+  std::error_code ec;
+  const std::string name = f.string();
+  fs::path aside = f.parent_path() / "rejected";
+  fs::create_directories(aside, ec);
+  fs::path target = aside / f.filename();
+  for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
+    target = aside / fmt::format("{}-{}{}", f.stem().string(), n, f.extension().string());
+  fs::rename(f, target, ec);
+  if (ec) {
+    undeletable_.insert(name);
+    engine_.log().warning(fmt::format("Push inbox file {} was refused ({}) and cannot be moved aside: {}",
+                                      name, problem, ec.message()));
+  } else {
+    engine_.log().warning(
+        fmt::format("Push inbox file {} was refused ({}); moved it to {}", name, problem, target.string()));
+  }
+}
+
+void PushService::removeDelivered(const std::string& file) {
+  std::error_code ec;
+  if (!fs::remove(file, ec)) {
+    // Delivered all the same; never deliver it twice.
+    undeletable_.insert(file);
+    engine_.log().warning(fmt::format("Push inbox file {} was delivered but cannot be removed: {}", file,
+                                      ec ? ec.message() : "it is gone"));
   }
 }
 
 void PushService::deliverQueued() {
   if (queue_.empty() || !anyMessageHandler()) return;
-  std::vector<PushMessage> batch = std::move(queue_);
+  std::vector<Queued> batch = std::move(queue_);
   queue_.clear();
-  for (const PushMessage& m : batch) {
+  for (size_t i = 0; i < batch.size(); ++i) {
+    if (!anyMessageHandler()) {
+      // The last handler went away during this delivery: the rest waits for the next one.
+      queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + long(i)),
+                    std::make_move_iterator(batch.end()));
+      return;
+    }
     engine_.trace().event("push", {{"op", "message"}});
     for (const Handler& h : std::vector<Handler>(handlers_))
-      if (h.kind == Kind::Message && h.live() && registered(h.id)) h.onMessage(m);
+      if (h.kind == Kind::Message && h.live() && registered(h.id)) h.onMessage(batch[i].message);
+    // Only now: a message read from the inbox but never handed over stays in the folder.
+    if (!batch[i].file.empty()) removeDelivered(batch[i].file);
   }
 }
 

@@ -2,12 +2,15 @@
 // The push-messaging service, as a local service: a dependency check, a registration token
 // issued at start, topic subscription and the notification permission, and messages that
 // arrive from the script ("push message JSON") or from an inbox folder in the data folder
-// (each *.json file is delivered once and then removed; a malformed one is moved to the
-// inbox's "rejected" folder). Reach it with engine.service<pd::PushService>().
+// (each *.json file is removed once it was delivered; a malformed one is moved to the inbox's
+// "rejected" folder). Only regular, non-hidden files in the folder itself are read: links are
+// not followed. Reach it with engine.service<pd::PushService>().
 //
 // Everything asynchronous is answered on the game thread at the start of a later frame.
-// Write an inbox file under another name and rename it to *.json, so it is never read half-written.
+// Write an inbox file under another name (a hidden one, say) and rename it to *.json, so it
+// is never read half-written.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -53,12 +56,15 @@ class PushService : public System {
   static constexpr double kInboxInterval = 0.5;
   /// Messages kept while no handler listens; older ones are dropped with a warning.
   static constexpr size_t kMaxQueued = 256;
+  /// Inbox files taken in one look; the rest wait for the next.
+  static constexpr size_t kMaxInboxBatch = 64;
+  /// Larger inbox files are refused unread.
+  static constexpr size_t kMaxMessageBytes = 64 * 1024;
 
   struct Config {
     PushDependencyStatus dependencies;
     PushRequestStatus requests = PushRequestStatus::Completed;
-    std::string inbox;       // folder; empty: none
-    uint64_t tokenSeed = 0;  // the registration token is made from it
+    std::string inbox;  // folder; empty: none
   };
 
   PushService(Engine& engine, Config config);
@@ -88,6 +94,8 @@ class PushService : public System {
   std::string deliverText(std::string_view json);
   /// Issues a new registration token to every token handler.
   void issueToken(std::string token);
+  /// A token from the operating system's random source: nothing the run records predicts it.
+  static std::string freshToken();
   const std::string& token() const { return token_; }
   /// Topics subscribed with a completed request.
   const std::set<std::string>& topics() const { return topics_; }
@@ -116,6 +124,9 @@ class PushService : public System {
   PushRequestResult requestResult(const std::string& op) const;
   void scanInbox(std::vector<InputEvent>& out);
   void deliverQueued();
+  void removeDelivered(const std::string& file);
+  void refuseInboxFile(const std::filesystem::path& f, const std::string& problem);
+  bool queued(const std::string& file) const;
   bool anyMessageHandler();
   bool registered(HandlerId id) const;
 
@@ -124,7 +135,12 @@ class PushService : public System {
   std::string token_;
   std::vector<Handler> handlers_;
   std::vector<std::function<void()>> tasks_;
-  std::vector<PushMessage> queue_;
+  struct Queued {
+    PushMessage message;
+    std::string file;  // the inbox file, removed once the message was delivered; empty for none
+  };
+  std::vector<Queued> queue_;
+  std::vector<std::pair<std::string, std::string>> fromInbox_;  // message line, file: read, not yet queued
   std::set<std::string> topics_, undeletable_;
   HandlerId nextId_ = 1;
   double nextScan_ = 0;

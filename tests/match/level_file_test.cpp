@@ -67,9 +67,24 @@ TEST(LevelFile, GoodAndBadTexts) {
       {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1}]})",
        "bouncer 1: y is missing"},
       {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "radius": 0}]})",
-       "bouncer 1: radius must be above 0, not 0.0"},
+       "bouncer 1: radius must be from 0.05 to 1.0, not 0.0"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "radius": 1e-30}]})",
+       "bouncer 1: radius must be from 0.05 to 1.0, not 1e-30"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "radius": 0.049}]})",
+       "radius must be from"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1.5, "radius": 1.1}]})",
+       "radius must be from"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}],
+           "bouncers": [{"x": 1, "y": 1.5, "radius": 0.05, "power": 0.5}, {"x": 1, "y": -2, "radius": 1, "power": 3}]})",
+       nullptr},
       {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "power": -1}]})",
-       "bouncer 1: power must be above 0"},
+       "bouncer 1: power must be from 0.5 to 3.0, not -1.0"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "power": 0.49}]})",
+       "power must be from"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "power": 3.01}]})",
+       "power must be from"},
+      {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 1, "y": 1, "power": 1e19}]})",
+       "bouncer 1: power must be from 0.5 to 3.0, not 1e+19"},
       {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 2.4, "y": 1}]})",
        "bouncer 1 at (2.4, 1.0) with radius 0.3 lies outside the board"},
       {R"({"pegs": [{"x": 0, "y": 0, "kind": "Normal"}], "bouncers": [{"x": 0.4, "y": 0}]})",
@@ -124,9 +139,8 @@ TEST(LevelFile, FileErrorsNameThePath) {
   std::ofstream(dir / "broken.json") << "{\"name\": \"x\", \"pegs\": [}";
   std::ofstream(dir / "empty.json");
   const std::pair<std::string, const char*> cases[] = {
-      {dir / "missing.json", "cannot be read"},
-      {dir.path().string(), "cannot be read"},
-      {dir / "broken.json", "not valid JSON: "},
+      {dir / "missing.json", "does not exist"}, {dir.path().string(), "is a folder, not a file"},
+      {"/dev/zero", "is a device, not a file"}, {dir / "broken.json", "not valid JSON: "},
       {dir / "empty.json", "not valid JSON: "},
   };
   for (const auto& [path, piece] : cases) {

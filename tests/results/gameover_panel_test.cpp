@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "audio/sound_design.h"
 #include "common/board.h"
 #include "common/frames.h"
+#include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/tournament/tournament.h"
@@ -232,8 +234,8 @@ TEST(GameoverCountUp, PointsAfterTheSubmissionChangeNeitherTheCountNorTheResults
 
 // The counter sound plays faster as the ramp raises its pitch; it should run out as the count ends.
 TEST(GameoverCountUp, CounterSoundLastsAsLongAsTheCount) {
-  const pd::SoundBank bank;
-  const double clip = bank.sfx()[24]->length();
+  const pd::SoundBank bank(soundDesign());
+  const double clip = bank.sfx()[sfx::kScoreCounter]->length();
   double played = 0, t = 0;
   const double dt = 1.0 / 600;
   for (; played < clip; t += dt)

@@ -143,7 +143,59 @@ TEST_F(ManualMixer, RemovedSourceFreesItsVoices) {
   EXPECT_EQ(mixer.renderingVoices(), 0);
 }
 
-TEST(NullOutput, MixesAndDropsAsRealTimePasses) {
+// The null output moves voices on without mixing them: what it leaves must be what mixing
+// leaves, to the sample, however the time is cut into blocks.
+TEST(MixerAdvance, LeavesTheVoicesExactlyAsMixingWould) {
+  struct Case {
+    int clipFrames, clipRate;
+    float pitch, laterPitch;
+    bool loop;
+  } cases[] = {
+      {72, kAudioRate, 1, 1, false},      // ends right on a block boundary
+      {1000, 44100, 1, 1.5f, false},      // a step that is not a whole frame
+      {1, kAudioRate, 1, 1, false},       // one frame long
+      {500, kAudioRate, 0, 0, false},     // held still
+      {333, kAudioRate, 0.37f, 2, true},  // a loop, slowed then sped up
+      {50, 22050, 8, 3, true},            // a loop of steps over several frames
+      {2, kAudioRate, 8, 8, true},        // several wraps within one sample step
+  };
+  const int blocks[] = {1, 7, 64, 100, 512, 3, 64, 250};
+  for (const Case& c : cases) {
+    struct Side {
+      Engine e;
+      Mixer& mixer = e.provide(std::make_unique<Mixer>(e, AudioOutput::Manual));
+      AudioSource& source = e.create("speaker").add<AudioSource>();
+    } mixed, moved;
+    std::vector<float> samples(c.clipFrames);
+    for (int i = 0; i < c.clipFrames; ++i) samples[i] = std::sin(0.3f * float(i)) * 0.5f;
+    const ClipRef clip = makeClip("tone", samples, c.clipRate);
+    for (Side* s : {&mixed, &moved}) {
+      s->source.setPitch(c.pitch);
+      s->source.setClip(clip);
+      s->source.setLoop(c.loop);
+      s->source.play();
+      s->source.playOneShot(constant(684));  // ends on a boundary too
+    }
+    std::vector<float> out(512 * Mixer::kChannels);
+    int at = 0;
+    for (int round = 0; round < 3; ++round)
+      for (int n : blocks) {
+        if (round == 1 && n == 100)
+          for (Side* s : {&mixed, &moved}) s->source.setPitch(c.laterPitch);
+        mixed.mixer.render(out.data(), n);
+        moved.mixer.advance(n);
+        at += n;
+        ASSERT_EQ(moved.mixer.renderingVoices(), mixed.mixer.renderingVoices())
+            << c.clipFrames << " frames at pitch " << c.pitch << ", after " << at << " frames";
+      }
+    std::vector<float> a(64 * Mixer::kChannels), b(64 * Mixer::kChannels);
+    mixed.mixer.render(a.data(), 64);
+    moved.mixer.render(b.data(), 64);
+    EXPECT_EQ(a, b) << c.clipFrames << " frames at pitch " << c.pitch << ": the same place in the clip";
+  }
+}
+
+TEST(NullOutput, MovesVoicesOnAsRealTimePasses) {
   Engine e;
   AudioSource& s = e.create("speaker").add<AudioSource>();
   Mixer* m = e.service<Mixer>();

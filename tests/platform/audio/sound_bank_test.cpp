@@ -1,71 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
+#include "common/temp_dir.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 using namespace pd;
 namespace fs = std::filesystem;
 
 namespace {
-
-const SoundBank& bank() {
-  static const SoundBank b;
-  return b;
-}
-
-TEST(SoundBank, EverySoundNumberInUseHasAClipAndTheRestAreEmpty) {
-  std::set<int> used = {1,  4,  7,  8,  9,  13, 14, 16, 17, 18, 22, 24, 25, 28,
-                        33, 42, 44, 45, 46, 47, 48, 50, 51, 53, 58, 62, 63, 64};
-  for (int i = 65; i <= 79; ++i) used.insert(i);
-  ASSERT_EQ(bank().sfx().size(), size_t(SoundBank::kSfxCount));
-  std::set<std::string> names;
-  for (int i = 0; i < SoundBank::kSfxCount; ++i) {
-    const ClipRef& c = bank().sfx()[i];
-    ASSERT_EQ(bool(c), used.count(i) == 1) << "sound " << i;
-    if (!c) continue;
-    names.insert(c->name);
-    EXPECT_GT(c->length(), 0.03) << "sound " << i;
-    // The count-up roll lasts as long as the count-up; every other effect is short.
-    EXPECT_LT(c->length(), i == 24 ? 4.0 : 2.0) << "sound " << i;
-    float peak = 0;
-    for (float x : c->samples) peak = std::max(peak, std::fabs(x));
-    EXPECT_GT(peak, 0.3f) << "sound " << i;
-    EXPECT_LE(peak, 1.f) << "sound " << i;
-    EXPECT_LT(std::fabs(c->samples.back()), 1e-3f) << "sound " << i << " ends with a click";
-  }
-  EXPECT_EQ(names.size(), used.size());
-  EXPECT_EQ(bank().taunts().size(), 3u);
-}
-
-TEST(SoundBank, ChainChimesRiseInPitch) {
-  // The dominant period, by counting upward zero crossings in the first 50 ms.
-  auto crossings = [](const ClipRef& c) {
-    int n = 0;
-    for (size_t i = 1; i < size_t(kAudioRate / 20); ++i) n += c->samples[i - 1] < 0 && c->samples[i] >= 0;
-    return n;
-  };
-  for (int i = 66; i <= 79; ++i) EXPECT_GT(crossings(bank().sfx()[i]), crossings(bank().sfx()[i - 1])) << i;
-}
-
-TEST(SoundBank, MusicLoopsWithoutASeam) {
-  ASSERT_GE(bank().music().size(), 2u);
-  for (const ClipRef& m : bank().music()) {
-    const auto& s = m->samples;
-    ASSERT_GT(m->length(), 5.0) << m->name;
-    // Across the seam the wave moves no more than it does between neighbouring samples inside.
-    float biggest = 0;
-    for (size_t i = 1; i < s.size(); ++i) biggest = std::max(biggest, std::fabs(s[i] - s[i - 1]));
-    EXPECT_LE(std::fabs(s.front() - s.back()), biggest) << m->name;
-    EXPECT_GT(std::fabs(s.back()), 1e-4f) << m->name << " fades out instead of carrying into the loop";
-  }
-  EXPECT_NE(bank().music()[SoundBank::kMenuTrack]->name, bank().music()[SoundBank::kMatchTrack]->name);
-}
 
 void writeWav(const fs::path& p, int rate, const std::vector<int16_t>& pcm) {
   std::ofstream f(p, std::ios::binary);
@@ -81,16 +29,20 @@ void writeWav(const fs::path& p, int rate, const std::vector<int16_t>& pcm) {
 }
 
 TEST(SoundBank, FilesReplaceClipsByNumberAndBadOnesAreNamedAndSkipped) {
-  fs::path dir = fs::temp_directory_path() / "pegdrop-sounds-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  pdtest::TempDir tmp;
+  const fs::path& dir = tmp.path();
   writeWav(dir / "45.wav", 24000, std::vector<int16_t>(2400, 16384));  // 0.1 s at half the rate
   std::ofstream(dir / "7.wav") << "not a sound";
   std::ofstream(dir / "90.wav") << "out of range";
   std::ofstream(dir / "notes.txt") << "hello";
 
-  SoundBank b;
+  // A small design: sound 7 is made, 45 is not.
+  SoundDesign design;
+  design.effectCount = 80;
+  design.effects = {{7, [] { return makeClip("made", std::vector<float>(480, 0.25f)); }}};
+  SoundBank b(design);
   const ClipRef before7 = b.sfx()[7];
+  ASSERT_FALSE(b.sfx()[45]);
   Log log;
   EXPECT_EQ(b.loadOverrides(dir.string(), log), 1);
   ASSERT_TRUE(b.sfx()[45]);
@@ -112,6 +64,50 @@ TEST(SoundBank, FilesReplaceClipsByNumberAndBadOnesAreNamedAndSkipped) {
   EXPECT_EQ(b.loadOverrides((dir / "missing").string(), log2), 0);
   ASSERT_EQ(log2.entries().size(), 1u);
   EXPECT_NE(log2.entries()[0].text.find("not a folder"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(SoundBank, HoldsWhatTheDesignMakesByNumber) {
+  SoundDesign d;
+  d.effectCount = 10;
+  auto clip = [](const char* name) { return [name] { return makeClip(name, {0.5f}); }; };
+  d.effects = {{3, clip("three")}, {10, clip("past the end")}, {-1, clip("negative")}, {0, clip("zero")}};
+  d.music = {clip("menu"), clip("match")};
+  d.taunts = {clip("taunt")};
+  SoundBank b(d);
+  ASSERT_EQ(b.sfx().size(), 10u);
+  EXPECT_EQ(b.sfx()[0]->name, "zero");
+  EXPECT_EQ(b.sfx()[3]->name, "three");
+  for (int i : {1, 2, 4, 9}) EXPECT_FALSE(b.sfx()[i]) << i;
+  ASSERT_EQ(b.music().size(), 2u);
+  EXPECT_EQ(b.music()[0]->name, "menu");
+  EXPECT_EQ(b.music()[1]->name, "match");
+  ASSERT_EQ(b.taunts().size(), 1u);
+}
+
+int designsMade = 0;
+SoundDesign countedDesign() {
+  ++designsMade;
+  SoundDesign d;
+  d.effectCount = 8;
+  d.effects = {{2, [] { return makeClip("made", {0.5f}); }}};
+  return d;
+}
+
+TEST(SoundBank, TheEnginesBankIsMadeOnceWithTheFilesOfItsSettings) {
+  pdtest::TempDir tmp;
+  const fs::path& dir = tmp.path();
+  writeWav(dir / "5.wav", 48000, std::vector<int16_t>(480, 8000));
+  Engine e;
+  installAudio(e, {.useDevice = false, .soundsDir = dir.string()});
+  designsMade = 0;
+  const SoundBank& first = soundBank(e, countedDesign);
+  const SoundBank& again = soundBank(e, countedDesign);
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(designsMade, 1);
+  ASSERT_TRUE(first.sfx()[5]);
+  EXPECT_EQ(first.sfx()[5]->name, "5");
+  EXPECT_EQ(first.sfx()[2]->name, "made");
   fs::remove_all(dir);
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 #include "common/frames.h"
+#include "common/temp_dir.h"
 #include "platform/engine/engine.h"
 
 using namespace pd;
@@ -12,9 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PrefsTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() /
-                 ("pegdrop-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  pdtest::TempDir tmp;
+  fs::path dir = tmp.path() / "prefs";
   std::string file = (dir / "sub" / "prefs.json").string();
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override { fs::remove_all(dir); }
@@ -83,6 +87,119 @@ TEST_F(PrefsTest, UnwritableFolderWarnsAndKeepsTheValue) {
   EXPECT_TRUE(e.prefs().dirty());
   ASSERT_FALSE(e.log().entries().empty());
   EXPECT_EQ(e.log().entries().back().level, LogLevel::Warning);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrefsTest, ValuesOutOfRangeAreLeftOutOneByOne) {
+  struct Case {
+    const char* text;
+    const char* refused;
+  } cases[] = {
+      {R"({"SoundVolume": 1e39, "MusicVolume": 0.5, "Texts": {"CommunityUrl": "https://x.org"}})",
+       "SoundVolume"},
+      {R"({"SoundVolume": -1e39, "MusicVolume": 0.5, "Texts": {"CommunityUrl": "https://x.org"}})",
+       "SoundVolume"},
+      {R"({"Inited": 4294967296, "MusicVolume": 0.5, "Texts": {"CommunityUrl": "https://x.org"}})", "Inited"},
+      {R"({"Inited": 18446744073709551615, "MusicVolume": 0.5, "Texts": {"CommunityUrl": "https://x.org"}})",
+       "Inited"},
+      {R"({"Inited": -2147483649, "MusicVolume": 0.5, "Texts": {"CommunityUrl": "https://x.org"}})",
+       "Inited"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << c.text;
+    {
+      Engine e;
+      e.prefs().open(file);
+      EXPECT_FALSE(e.prefs().hasKey(c.refused)) << c.text;
+      EXPECT_FLOAT_EQ(e.prefs().getFloat("MusicVolume"), 0.5f) << c.text;
+      EXPECT_EQ(e.prefs().getString("CommunityUrl"), "https://x.org") << c.text;
+      EXPECT_FALSE(fs::exists(file + ".corrupt")) << c.text;
+      ASSERT_EQ(e.log().entries().size(), 1u) << c.text;
+      EXPECT_NE(e.log().entries()[0].text.find(c.refused), std::string::npos) << "the warning names the key";
+      e.prefs().setInt("IsHapticEnabled", 0);
+      e.frame({}, pdtest::kFrame);
+    }
+    // What was written back reads again, whole and without a warning.
+    Engine e;
+    e.prefs().open(file);
+    EXPECT_TRUE(e.log().entries().empty()) << c.text;
+    EXPECT_EQ(e.prefs().getInt("IsHapticEnabled", 1), 0) << c.text;
+    EXPECT_EQ(e.prefs().getString("CommunityUrl"), "https://x.org") << c.text;
+  }
+}
+
+TEST_F(PrefsTest, ANumberTheFileCannotHoldIsNotStored) {
+  Engine e;
+  e.prefs().open(file);
+  e.prefs().setFloat("SoundVolume", 0.5f);
+  for (float bad : {INFINITY, -INFINITY, NAN}) e.prefs().setFloat("SoundVolume", bad);
+  EXPECT_FLOAT_EQ(e.prefs().getFloat("SoundVolume"), 0.5f);
+  // A float read as an int saturates instead of overflowing.
+  e.prefs().setFloat("Big", 3e38f);
+  e.prefs().setFloat("Small", -3e38f);
+  EXPECT_EQ(e.prefs().getInt("Big"), INT32_MAX);
+  EXPECT_EQ(e.prefs().getInt("Small"), INT32_MIN);
+}
+
+TEST_F(PrefsTest, AnUnwritableFileWarnsOncePerProblem) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "blocker") << "a file where a folder should be";
+  const std::string path = (dir / "blocker" / "prefs.json").string();
+  Engine e;
+  e.prefs().open(path);
+  auto warnings = [&] {
+    int n = 0;
+    for (auto& l : e.log().entries()) n += l.level == LogLevel::Warning;
+    return n;
+  };
+  for (int i = 0; i < 100; ++i) {
+    e.prefs().setInt("Frame", i);
+    e.frame({}, pdtest::kFrame);
+  }
+  EXPECT_EQ(warnings(), 1) << "one warning, not one a frame";
+  // Another problem is worth another warning.
+  fs::remove(dir / "blocker");
+  fs::create_directories(path);
+  pdtest::runFrames(e, 10);
+  EXPECT_EQ(warnings(), 2);
+  EXPECT_NE(e.log().entries().back().text.find("folder"), std::string::npos) << e.log().entries().back().text;
+  // Mended: the value reaches the disk and the log says so once.
+  fs::remove(path);
+  pdtest::runFrames(e, 10);
+  EXPECT_EQ(warnings(), 2);
+  EXPECT_FALSE(e.prefs().dirty());
+  EXPECT_TRUE(e.log().contains("preferences file " + path + " is written again"));
+  Engine again;
+  again.prefs().open(path);
+  EXPECT_EQ(again.prefs().getInt("Frame"), 99);
+}
+
+TEST_F(PrefsTest, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
+  fs::create_directories(dir);
+  const fs::path folder = dir / "folder", fifo = dir / "fifo", link = dir / "link";
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, link);
+  const std::pair<fs::path, const char*> cases[] = {
+      {folder, "is a folder"}, {fifo, "is a FIFO"}, {link, "is a FIFO"}};
+  for (const auto& [path, problem] : cases) {
+    Engine e;
+    std::string err = e.prefs().open(path.string());
+    EXPECT_NE(err.find(path.string()), std::string::npos) << err;
+    EXPECT_NE(err.find(problem), std::string::npos) << err;
+    e.prefs().setInt("Inited", 1);
+    e.frame({}, pdtest::kFrame);
+    EXPECT_EQ(fs::symlink_status(path).type(), path == link   ? fs::file_type::symlink
+                                               : path == fifo ? fs::file_type::fifo
+                                                              : fs::file_type::directory);
+    EXPECT_FALSE(fs::exists(path.string() + ".corrupt"));
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  }
 }
 
 }  // namespace

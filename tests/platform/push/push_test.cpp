@@ -47,6 +47,11 @@ TEST(PushMessage, RefusesMalformedMessagesWithTheProblem) {
       {R"({"notification": {"title": 3}})", "\"notification.title\" must be a text"},
       {R"({"data": {"a": "1", "b": 2}})", "\"data.b\" must be a text"},
       {R"({"link": ["x"]})", "\"link\" must be a text"},
+      // Out of range is refused like malformed, never thrown past the reader.
+      {R"({"data": {"a": "1"}, "n": 1e400})", "not valid JSON"},
+      {"-1e400", "not valid JSON"},
+      {"{\"from\": \"\xff\xfe\"}", "not valid JSON"},
+      {"", "not valid JSON"},
   };
   for (const Case& c : cases) {
     auto m = parsePushMessage(c.text);
@@ -123,9 +128,7 @@ TEST_F(PushTest, MessagesWaitForAHandlerAndStopWhenItIsRemoved) {
 }
 
 TEST_F(PushTest, ALateTokenHandlerLearnsTheStartTokenThenNewOnes) {
-  PushService::Config config;
-  config.tokenSeed = 3;
-  auto& p = make(config);
+  auto& p = make();
   const std::string start = p.token();
   EXPECT_FALSE(start.empty());
   pdtest::runFrames(e, 2);
@@ -134,6 +137,13 @@ TEST_F(PushTest, ALateTokenHandlerLearnsTheStartTokenThenNewOnes) {
   ASSERT_EQ(p.runCommand({"token", "fresh"}), "");
   pdtest::runFrames(e, 1);
   EXPECT_EQ(seen, (std::vector<std::string>{start, "fresh"}));
+}
+
+TEST_F(PushTest, TheTokenComesFromTheSystemNotFromAnythingTheRunRecords) {
+  const std::string a = make().token(), b = make().token();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+  EXPECT_NE(a, b) << "two services made alike still get different tokens";
 }
 
 TEST_F(PushTest, InboxFilesAreDeliveredOnceAndMalformedOnesMovedAside) {
@@ -158,6 +168,57 @@ TEST_F(PushTest, InboxFilesAreDeliveredOnceAndMalformedOnesMovedAside) {
   EXPECT_TRUE(fs::exists(inbox / "note.txt"));
   ASSERT_EQ(e.log().entries().size(), 1u);
   EXPECT_NE(e.log().entries()[0].text.find("bad.json"), std::string::npos) << "the warning names the file";
+}
+
+}  // namespace
+
+namespace {
+
+struct InboxTest : PushTest {
+  pdtest::TempDir dir;
+  fs::path inbox = dir.path() / "inbox";
+  InboxTest() { fs::create_directories(inbox); }
+  PushService& listen() {
+    PushService::Config config;
+    config.inbox = inbox.string();
+    auto& p = make(config);
+    p.addMessageHandler([&](const PushMessage& m) { seen.push_back(describe(m)); });
+    return p;
+  }
+};
+
+TEST_F(InboxTest, AFileIsRemovedOnlyOnceItsMessageWasHandedOver) {
+  std::ofstream(inbox / "a.json") << R"({"from": "first"})";
+  std::ofstream(inbox / "b.json") << R"({"from": "x", "n": 1e400})";
+  std::ofstream(inbox / "c.json") << R"({"from": "third"})";
+  listen();
+  std::vector<bool> stillThere;
+  e.service<PushService>()->addMessageHandler([&](const PushMessage& m) {
+    stillThere.push_back(fs::exists(inbox / (m.from == "first" ? "a.json" : "c.json")));
+  });
+  pdtest::runSeconds(e, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{" from=first", " from=third"}));
+  EXPECT_EQ(stillThere, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(fs::exists(inbox / "a.json"));
+  EXPECT_FALSE(fs::exists(inbox / "c.json"));
+  EXPECT_TRUE(fs::exists(inbox / "rejected" / "b.json")) << "out of range is refused, not fatal";
+}
+
+TEST_F(InboxTest, OnlyPlainFilesOfTheFolderItselfAreRead) {
+  const fs::path outside = dir.path() / "secret.json";
+  std::ofstream(outside) << R"({"from": "secret"})";
+  fs::create_symlink(outside, inbox / "link.json");
+  std::ofstream(inbox / ".partial.json") << R"({"from": "half-writ)";
+  fs::create_directories(inbox / "folder.json");
+  fs::create_directories(inbox / "deeper");
+  std::ofstream(inbox / "deeper" / "x.json") << R"({"from": "deeper"})";
+  std::ofstream(inbox / "plain.json") << R"({"from": "plain"})";
+  listen();
+  pdtest::runSeconds(e, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{" from=plain"}));
+  for (const char* kept : {"link.json", ".partial.json", "folder.json", "deeper/x.json"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(inbox / kept))) << kept << " is left alone";
+  EXPECT_TRUE(e.log().entries().empty()) << "nothing refused either";
 }
 
 }  // namespace

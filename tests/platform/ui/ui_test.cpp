@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/frames.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
@@ -123,9 +125,14 @@ TEST_F(UiFixture, ScriptClickFindsTheKthActiveButtonByHandler) {
   ASSERT_TRUE(at);
   EXPECT_FLOAT_EQ(at->x, 300);
   EXPECT_FLOAT_EQ(at->y, 960 - 700);
+  auto& group = second.gameObject().add<pd::CanvasGroup>();
+  group.blocksRaycasts = false;
+  EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", 1)) << "a touch cannot reach it";
+  group.blocksRaycasts = true;
   second.gameObject().setActive(false);
   EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", 1));
   EXPECT_FALSE(e.automation().locateButton("ClickOnQuit", 0));
+  for (int k : {-1, INT_MIN}) EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", k)) << k;
 }
 
 TEST_F(UiFixture, SliderMapsAPressAndDragToItsValue) {

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/program.h"
+#include "common/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every number is checked whole: not a number, not finite or out of range stops the program
+// with a message that names the option and its range.
+TEST(Options, BadNumbersAreBadOptions) {
+  struct Case {
+    const char* args;
+    const char* message;  // a piece of the message; null: a good option
+  } cases[] = {
+      {"--dt nan", "--dt: 'nan' is not a number of seconds in 0.0001..0.25"},
+      {"--dt inf", "--dt: 'inf'"},
+      {"--dt 0", "--dt: '0'"},
+      {"--dt 1", "--dt: '1'"},
+      {"--dt 0.25", nullptr},
+      {"--seconds nan", "--seconds: 'nan' is not a number of seconds in 0..10000000"},
+      {"--seconds -1", "--seconds: '-1'"},
+      {"--seconds 1e300", "--seconds: '1e300'"},
+      {"--at nan", "--at: 'nan'"},
+      {"--frames abc", "--frames: 'abc' is not a whole number in 0..1000000000"},
+      {"--frames 1.5", "--frames: '1.5'"},
+      {"--frames -3", "--frames: '-3'"},
+      {"--frames 0", nullptr},
+      {"--seed -1", "--seed: '-1' is not a whole number in 0..18446744073709551615"},
+      {"--seed 18446744073709551616", "--seed: '18446744073709551616'"},
+      {"--seed 1e23", "--seed: '1e23'"},
+      {"--seed 0x10", "--seed: '0x10'"},
+      {"--seed 18446744073709551615", nullptr},
+      {"--platform-submit fail:", "--platform-submit: must be ok, none or fail:REASON"},
+      {"--platform-submit fail:\\ ", "--platform-submit"},
+      {"--platform-submit fail:closed", nullptr},
+  };
+  for (const Case& c : cases) {
+    const bool limited = std::string(c.args).find("--frames") != std::string::npos;
+    auto r = pdtest::runProgram(fmt::format("--headless {} {}", limited ? "" : "--frames 2", c.args));
+    if (!c.message) {
+      EXPECT_EQ(r.code, 0) << c.args << ": " << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " -> " << r.err;
+  }
+}
+
+// A FIFO would hang the start, a device would fill the memory, and a device given as the
+// settings file would be renamed and replaced.
+TEST(Options, WhatIsNotAFileIsRefusedAtStart) {
+  pdtest::TempDir dir;
+  const std::string fifo = dir / "fifo", folder = dir / "folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder);
+  const std::pair<std::string, std::string> cases[] = {
+      {"--prefs " + fifo, "--prefs " + fifo + ": is a FIFO, not a file"},
+      {"--prefs " + folder, "is a folder, not a file"},
+      {"--level " + fifo, "is a FIFO, not a file"},
+      {"--level /dev/zero", "--level /dev/zero: is a device, not a file"},
+      {"--script " + fifo, "is a FIFO, not a file"},
+      {"--script /dev/zero", "--script /dev/zero: is a device, not a file"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = pdtest::runProgram("--headless --frames 2 " + args, 20);
+    EXPECT_EQ(r.code, 2) << args << ": " << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << args << " -> " << r.err;
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::status(folder).type(), fs::file_type::directory);
+  EXPECT_FALSE(fs::exists(folder + ".corrupt"));
+}
+
+// An invisible window would still write the player's settings and journal.
+TEST(Options, WithoutADisplayAWindowedRunStopsWithAHint) {
+  pdtest::TempDir dir;
+  auto r =
+      pdtest::runProgram("--frames 30", 20,
+                         fmt::format("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME={} "
+                                     "XDG_DATA_HOME={}",
+                                     dir / "config", dir / "data"));
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "config")) << "nothing of the player's is touched";
+  EXPECT_FALSE(fs::exists(dir / "data"));
+}
+
+}  // namespace
