@@ -197,21 +197,21 @@ void Recorder::frame(const JournalFrame& f) {
     line(fmt::format("step {}", f.step));
     step_ = f.step;
   }
-  if (f.events.empty()) {
-    ++idle_;
-    return;
-  }
-  flushIdle();
-  for (const InputEvent& e : f.events) {
-    if (auto text = scriptLineFor(e)) {
-      line(*text);
-    } else if (!warned_) {
-      warned_ = true;  // not in the log: the log is part of the run, and a replay has no such line
-      std::fprintf(stderr, "pegdrop: --record %s: frame %lld holds an event a script cannot hold; left out\n",
-                   path_.c_str(), static_cast<long long>(f.frame));
+  if (!f.events.empty()) {
+    // The events reach the first frame of the next "frames N".
+    flushIdle();
+    for (const InputEvent& e : f.events) {
+      if (auto text = scriptLineFor(e)) {
+        line(*text);
+      } else if (!warned_) {
+        warned_ = true;  // not in the log: the log is part of the run, and a replay has no such line
+        std::fprintf(stderr,
+                     "pegdrop: --record %s: frame %lld holds an event a script cannot hold; left out\n",
+                     path_.c_str(), static_cast<long long>(f.frame));
+      }
     }
   }
-  line("frames 1");
+  ++idle_;
 }
 
 void Recorder::finish(const Engine& engine) {

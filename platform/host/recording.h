@@ -71,7 +71,7 @@ class Recorder {
   std::FILE* file_ = nullptr;
   std::string path_;
   uint64_t checksum_ = 0;
-  int64_t idle_ = 0;  // frames without events waiting for their "frames N" line
+  int64_t idle_ = 0;  // frames waiting for their "frames N" line
   float step_ = -1;
   bool warned_ = false;
 };
