@@ -1,6 +1,9 @@
 #pragma once
 // The one match: the match state (static fields, see core/match_state.h) that every other
-// component reads, the score ledger, and the scene's references to the match interface.
+// component reads, the score ledger, and the scene's references to the match interface. One
+// file per concern: game_manager.cpp (state, ledger, set-up and the named methods),
+// game_manager_clock.cpp, game_manager_shots.cpp, game_manager_end.cpp and
+// game_manager_panels.cpp (panels and messages, shown by its FeedbackController).
 #include <string>
 #include <vector>
 
@@ -18,7 +21,7 @@ namespace pegdrop {
 
 class PegController;
 class LevelController;
-class DynamicFeedback;
+class FeedbackController;
 
 class GameManager : public pd::SingleInstance<GameManager>, public Match {
  public:
@@ -49,8 +52,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   pd::GameObject* helpPanel = nullptr;
   pd::GameObject* countdownPanel = nullptr;
   pd::GameObject* QuitPanel = nullptr;
-  std::vector<pd::GameObject*> availableFeedbacks;
-  DynamicFeedback* dynamicFeedbackPanel = nullptr;
+  /// The feedback items and the banner, on this object.
+  FeedbackController* feedback = nullptr;
 
   // --- lifecycle -----------------------------------------------------------------------------
   void onCreate() override;
@@ -73,7 +76,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void UpdateTotalDestroyedPegs(int amount) override { totalDestroyedPegs += amount; }
   int GetRemainingBalls() const { return currentBalls; }
 
-  // --- set-up and countdown ------------------------------------------------------------------
+  // --- set-up and countdown (game_manager.cpp) ---------------------------------------------
   void DisplayCountdownPanel();
   void StartGameDelayed();
   void GetLevelData();
@@ -90,11 +93,11 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ResetRoundData() override;
   pd::Task DisplayRoundScoreCo(float _score);
 
-  // --- clock ---------------------------------------------------------------------------------
+  // --- clock (game_manager_clock.cpp) ------------------------------------------------------
   /// Adds seconds to the clock; the low-time alert is not armed again.
-  void GrantExtraTime(float amount) { remainingTime += amount; }
+  void GrantExtraTime(float amount);
 
-  // --- end of match and messages ----------------------------------------------------------
+  // --- end of match (game_manager_end.cpp) -------------------------------------------------
   void CheckForWinCondition();
   void Gameover() override;
   /// Shows the tally panel, which submits the score.
@@ -102,10 +105,21 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   /// The tally panel's submit action: back to the platform once the score is confirmed,
   /// else the platform's results with the final score. The platform is asked once.
   void ClickOnSubmitButton();
+
+  // --- panels and messages (game_manager_panels.cpp) ----------------------------------------
   void DisplayFeedback(int feedbackID) override;
-  pd::Task HideFeedbackCo(int feedbackID);
-  pd::Task CloseFeedbackCo(int powerupID);
   void DisplayDynamicFeedback(const std::string& _text) override;
+  /// A panel opens with "PopIn"; it closes with "PopOut" and is hidden kPanelClosing later.
+  static constexpr float kPanelClosing = 0.5f;
+  void ClickOnSettingsButton();
+  void ClickOnCloseSettingsPanel();
+  void CloseSettingsPanel();
+  void DisplayHelpPanel();
+  void ClickOnQuitButton();
+  /// Ends the match as if the clock ran out: both panels go at once, the clock is set to 0.1 s.
+  void ClickOnConfirmQuitButton();
+  void ClickOnCancelQuitButton();
+  void CloseQuitPanel();
 
   /// Index of the level template for a platform value v in [0, 1) and count templates;
   /// a value of 1 or more is clamped to the last template.
