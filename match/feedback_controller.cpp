@@ -1,5 +1,6 @@
 #include "match/feedback_controller.h"
 
+#include "match/dynamic_feedback.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/object.h"
 
@@ -31,8 +32,24 @@ pd::Task FeedbackController::CloseFeedbackCo(int powerupID) {
 }
 
 void FeedbackController::DisplayDynamicFeedback(const std::string& _text) {
-  // The banner itself comes with the in-match messages.
-  (void)_text;
+  if (!dynamicFeedbackPanel) return;
+  pd::GameObject& banner = dynamicFeedbackPanel->gameObject();
+  if (banner.activeSelf()) return;
+  banner.setActive(true);
+  pd::playState(&banner, "PopIn");
+  dynamicFeedbackPanel->DisplayDynamicFeedback(_text, DynamicFeedback::kNoColor, DynamicFeedback::kMessageBg);
+  startRoutine(HideDynamicFeedbackCo());
+}
+
+pd::Task FeedbackController::HideDynamicFeedbackCo() {
+  co_await pd::waitSeconds(kShown);
+  if (dynamicFeedbackPanel) pd::playState(&dynamicFeedbackPanel->gameObject(), "PopOut");
+  startRoutine(CloseDynamicFeedbackCo());
+}
+
+pd::Task FeedbackController::CloseDynamicFeedbackCo() {
+  co_await pd::waitSeconds(kClosing);
+  if (dynamicFeedbackPanel) dynamicFeedbackPanel->gameObject().setActive(false);
 }
 
 }  // namespace pegdrop

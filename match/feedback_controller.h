@@ -1,8 +1,8 @@
 #pragma once
-// The messages of the match screen: eight fixed feedback items addressed by number and the
-// banner for free texts. An item pops in, stays 2.5 s, pops out and is hidden 0.5 s later; a
-// request for an item still on screen is dropped, not queued. GameManager owns it: the scene
-// puts it on GameManager's object and hands it to GameManager::feedback.
+// The messages of the match screen: eight fixed feedback items addressed by number, and the
+// banner for free texts. Each pops in, stays 2.5 s, pops out and is hidden 0.5 s later; a
+// request for a message still on screen is dropped, so no two sequences share an object.
+// GameManager owns it: the scene puts it on GameManager's object as GameManager::feedback.
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ class FeedbackController : public pd::Component {
   static constexpr float kClosing = 0.5f;
 
   // --- supplied by the scene -----------------------------------------------------------------
-  /// The fixed feedback items, by number.
+  /// The fixed feedback items, by number (core/feedback_items.h).
   std::vector<pd::GameObject*> availableFeedbacks;
   /// The banner for free texts.
   DynamicFeedback* dynamicFeedbackPanel = nullptr;
@@ -29,8 +29,10 @@ class FeedbackController : public pd::Component {
   void DisplayFeedback(int feedbackID);
   pd::Task HideFeedbackCo(int feedbackID);
   pd::Task CloseFeedbackCo(int powerupID);
-  /// Shows a free text on the banner; dropped while the banner is on screen.
+  /// Shows a free text on the banner, white on background 7; dropped while the banner is up.
   void DisplayDynamicFeedback(const std::string& _text);
+  pd::Task HideDynamicFeedbackCo();
+  pd::Task CloseDynamicFeedbackCo();
 };
 
 }  // namespace pegdrop

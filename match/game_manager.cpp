@@ -12,6 +12,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
@@ -26,18 +27,14 @@ void show(pd::GameObject* o) {
 
 // Every method that a button, a delayed call or an animation event calls by name.
 const pd::NamedMethod<GameManager> kNamedMethods[] = {
-    PD_METHOD(GameManager, StartGameDelayed),
-    PD_METHOD(GameManager, Gameover),
-    PD_METHOD(GameManager, DisplayGameoverPanel),
-    PD_METHOD(GameManager, ClickOnSubmitButton),
-    PD_METHOD(GameManager, ClickOnSettingsButton),
-    PD_METHOD(GameManager, ClickOnCloseSettingsPanel),
-    PD_METHOD(GameManager, CloseSettingsPanel),
-    PD_METHOD(GameManager, DisplayHelpPanel),
-    PD_METHOD(GameManager, ClickOnQuitButton),
-    PD_METHOD(GameManager, ClickOnConfirmQuitButton),
-    PD_METHOD(GameManager, ClickOnCancelQuitButton),
-    PD_METHOD(GameManager, CloseQuitPanel),
+    PD_METHOD(GameManager, StartGameDelayed),        PD_METHOD(GameManager, Gameover),
+    PD_METHOD(GameManager, HideWinOutroPanel),       PD_METHOD(GameManager, CloseWinOutroPanel),
+    PD_METHOD(GameManager, HideLoseOutroPanel),      PD_METHOD(GameManager, CloseLoseOutroPanel),
+    PD_METHOD(GameManager, DisplayGameoverPanel),    PD_METHOD(GameManager, ClickOnSubmitButton),
+    PD_METHOD(GameManager, ClickOnSettingsButton),   PD_METHOD(GameManager, ClickOnCloseSettingsPanel),
+    PD_METHOD(GameManager, CloseSettingsPanel),      PD_METHOD(GameManager, DisplayHelpPanel),
+    PD_METHOD(GameManager, ClickOnQuitButton),       PD_METHOD(GameManager, ClickOnConfirmQuitButton),
+    PD_METHOD(GameManager, ClickOnCancelQuitButton), PD_METHOD(GameManager, CloseQuitPanel),
 };
 
 // The reset of every match: runs once per load of the game scene.
@@ -77,8 +74,18 @@ void GameManager::onCreate() {
   if (feedback) feedback->HideAll();
 
   handedToPlatform_ = false;
+  ending_ = Ending::None;
   ConnectGameoverPanel();
   pd::registerMethods(*this, kNamedMethods);
+}
+
+// The tally panel reads the ledger and submits through the match.
+void GameManager::ConnectGameoverPanel() {
+  auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  if (!panel) return;
+  panel->finalScore = [this] { return GetFinalScore(); };
+  panel->timeScore = [this] { return GetTimeScore(); };
+  panel->submitAction = [this] { ClickOnSubmitButton(); };
 }
 
 void GameManager::onDestroy() {

@@ -1,8 +1,8 @@
-// The match's panels (settings, help, quit) and its messages. Opening a panel does not pause
-// the match.
+// The settings, help and quit panels of the match screen. None of them pauses the match. A
+// confirmed quit ends the match through the clock, as if it had run out: the time-up, its
+// message and sound, then the usual end; the score reached so far is submitted by the tally.
 #include "audio/sfx_player.h"
 #include "core/sound_numbers.h"
-#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
@@ -10,29 +10,20 @@
 namespace pegdrop {
 
 namespace {
+constexpr float kPanelClosing = 0.5f;
+/// Below one second: the clock's next frame performs the time-up.
 constexpr float kQuitClock = 0.1f;
 
-void open(pd::GameObject* panel) {
+void Open(pd::GameObject* panel) {
   if (!panel) return;
   panel->setActive(true);
   pd::playState(panel, "PopIn");
 }
-void hide(pd::GameObject* panel) {
-  if (panel) panel->setActive(false);
-}
 }  // namespace
-
-void GameManager::DisplayFeedback(int feedbackID) {
-  if (feedback) feedback->DisplayFeedback(feedbackID);
-}
-
-void GameManager::DisplayDynamicFeedback(const std::string& _text) {
-  if (feedback) feedback->DisplayDynamicFeedback(_text);
-}
 
 void GameManager::ClickOnSettingsButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
-  open(settingsPanel);
+  Open(settingsPanel);
 }
 
 void GameManager::ClickOnCloseSettingsPanel() {
@@ -42,25 +33,24 @@ void GameManager::ClickOnCloseSettingsPanel() {
 }
 
 void GameManager::CloseSettingsPanel() {
-  hide(settingsPanel);
+  if (settingsPanel) settingsPanel->setActive(false);
 }
 
 void GameManager::DisplayHelpPanel() {
-  // The help slides close themselves.
-  open(helpPanel);
+  Open(helpPanel);
 }
 
 void GameManager::ClickOnQuitButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
-  open(QuitPanel);
+  Open(QuitPanel);
 }
 
 void GameManager::ClickOnConfirmQuitButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
   CloseQuitPanel();
   CloseSettingsPanel();
-  // The clock's next frame finds under a second left and ends the match as time up; the
-  // low-time alert must not fire on the way down.
+  // A finished match keeps the time it ended with: that time is scored.
+  if (isGameFinished) return;
   canDisplayTimerAlert = false;
   remainingTime = kQuitClock;
 }
@@ -72,7 +62,7 @@ void GameManager::ClickOnCancelQuitButton() {
 }
 
 void GameManager::CloseQuitPanel() {
-  hide(QuitPanel);
+  if (QuitPanel) QuitPanel->setActive(false);
 }
 
 }  // namespace pegdrop

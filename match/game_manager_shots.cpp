@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
+#include "core/feedback_items.h"
 #include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
@@ -15,7 +16,6 @@ namespace pegdrop {
 namespace {
 constexpr float kPegClearInterval = 0.1f;
 constexpr float kRoundScoreDelay = 0.5f;
-constexpr int kExtraBallFeedback = 7;
 
 void SetFill(pd::Image* bar, float fill) {
   if (bar) bar->fillAmount = fill;
@@ -39,7 +39,7 @@ void GameManager::UpdateArrayOfTouchedPegs(PegController* touchedPeg) {
   isReceivedExtraBallInThisRound = true;
   if (maxLabel) maxLabel->setActive(true);
   UpdateRemainingBalls(1);
-  DisplayFeedback(kExtraBallFeedback);
+  DisplayFeedback(feedback::kExtraBall);
   engine().log().info("Rewarded an extra ball!");
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
+#include "core/feedback_items.h"
 #include "core/match.h"
 #include "core/match_services.h"
 #include "core/particle_numbers.h"
@@ -19,7 +20,6 @@
 namespace pegdrop {
 
 namespace {
-constexpr int kExtraBallFeedback = 7;
 constexpr float kBasketBurstRise = 0.2f;
 constexpr float kPrizeBurstRise = 0.3f;
 constexpr float kPrizePopupRise = 0.75f;
@@ -94,7 +94,7 @@ void BallController::EnterBasket(pd::GameObject& zone) {
   Match* match = Match::current;
   if (match) match->UpdateRemainingBalls(1);
   SfxPlayer::PlayIfPresent(sfx::kBasketCatch);
-  if (match) match->DisplayFeedback(kExtraBallFeedback);
+  if (match) match->DisplayFeedback(feedback::kExtraBall);
   if (auto* pm = OrvelParticleManager::instance)
     pm->CreateParticle(particle::kCatchBurst, zone.position() + pd::Vec2{0, kBasketBurstRise}, 0, false,
                        nullptr, true);

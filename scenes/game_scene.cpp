@@ -5,6 +5,7 @@
 
 #include "audio/audio_setup.h"
 #include "boosters/boosters_controller.h"
+#include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/camera_controller.h"
@@ -18,6 +19,7 @@
 #include "scenes/countdown_display.h"
 #include "scenes/game_content.h"
 #include "scenes/gameover_panel_view.h"
+#include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_kit.h"
 #include "ui/orvel_particle_manager.h"
@@ -137,10 +139,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.settingsPanel = &kit::panel(ui, "settingsPanel", {440, 480}, "Settings");
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
               {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
-  gm.helpPanel = &kit::panel(ui, "helpPanel", {460, 560}, "How to play");
-  kit::text(*gm.helpPanel, "line",
-            "Swipe sideways to aim. Lift an unmoved finger to fire. Hit every orange peg!", 26, {0.5f, 0.55f},
-            {400, 200});
+  gm.helpPanel = &buildHelpPanel(ui);
 
   gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
@@ -159,11 +158,18 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
 
   pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
   auto& bannerBg = banner.add<pd::Image>();
-  bannerBg.color = kit::kPanel;
-  bannerBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.5f};
   bannerBg.raycastTarget = false;
+  bannerBg.borderWidth = 1.5f;
+  bannerBg.borderColor = kit::kGold.withAlpha(0.7f);
   banner.add<pd::Animator>();
-  kit::text(banner, "label", "", 30, {0.5f, 0.5f}, {440, 70});
+  auto& messages = banner.add<DynamicFeedback>();
+  messages.feedbackBg = &bannerBg;
+  messages.feedbackText = &kit::text(banner, "feedbackText", "", 30, {0.5f, 0.5f}, {440, 70});
+  const pd::Sprite pill{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.5f};
+  for (unsigned rgb : {0x1b2a6bu, 0x168f80u, 0xc23c80u, 0x239a4cu, 0x7d3fc0u, 0xd86a12u, 0xb8324au})
+    messages.availablePanelBgs.push_back({pill, pd::Color::hex(rgb, 0.92f)});
+  messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
+  gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
 }
 
