@@ -25,6 +25,9 @@ inline constexpr float kBrickThickness = 0.12f;
 /// Defaults of a bumper that leaves them out.
 inline constexpr float kDefaultBouncerRadius = 0.3f;
 inline constexpr float kDefaultBouncerPower = 1.5f;
+/// Smallest bumper: ten times the distance the physics keeps shapes apart by, half a ball.
+/// Tinier circles bounce unreliably, and the physics leaves out a circle of 1e-4 or less.
+inline constexpr float kMinBouncerRadius = 0.05f;
 
 /// More than this cannot fit the board without overlapping; the cap also bounds the checks.
 inline constexpr std::size_t kMaxLevelItems = 1000;

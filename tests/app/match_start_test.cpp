@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "common/game_run.h"
+#include "common/temp_dir.h"
 #include "match/game_manager.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
@@ -64,7 +65,8 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
 }
 
 TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
-  auto file = std::filesystem::temp_directory_path() / "pegdrop-broken-level.json";
+  pdtest::TempDir dir;
+  auto file = dir.path() / "broken-level.json";
   std::ofstream(file) << R"({"name": "x", "pegs": [{"x": 9, "y": 0, "kind": "Normal"}]})";
   GameRun run;
   run.options.level = file.string();

@@ -6,6 +6,7 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
 #include "common/frames.h"
+#include "common/temp_dir.h"
 #include "match/game_manager.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/engine.h"
@@ -53,8 +54,8 @@ struct Audio : ::testing::Test {
 
 TEST_F(Audio, FirstRunWritesTheDefaultsOnceAndLaterRunsLeaveThemAlone) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "pegdrop-audio-first-run.json";
-  fs::remove(file);
+  pdtest::TempDir dir;
+  const fs::path file = dir.path() / "first-run.json";
   {
     pd::Engine run;
     run.prefs().open(file.string());
