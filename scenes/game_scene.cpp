@@ -7,9 +7,12 @@
 #include "boosters/boosters_controller.h"
 #include "match/dynamic_feedback.h"
 #include "match/game_manager.h"
+#include "match/level_file.h"
+#include "physics/ball_controller.h"
 #include "physics/camera_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/shapes.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
@@ -31,7 +34,13 @@ namespace {
 
 constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
-constexpr float kWallTop = 7.f;
+// The walls rise to a ceiling far out of sight, so no ball can leave the board. The fastest
+// ball (the speed cap, straight up) from the top of the highest bumper turns well below it; a
+// bumper's stronger throw lasts only until the cap trims it in the next step.
+constexpr float kCeilingY = 10.f;
+constexpr float kHighestApex = kBoardMaxY + BallController::kMaxVelocity * BallController::kMaxVelocity /
+                                                (2 * -pd::PhysicsWorld::kDefaultGravity.y);
+static_assert(kCeilingY > kHighestApex + 1);
 
 // The words of the eight feedback items, by number.
 constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "Double score!",
@@ -42,7 +51,7 @@ void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
   for (float side : {-1.f, 1.f}) {
     pd::GameObject& w = walls.createChild(side < 0 ? "leftWall" : "rightWall");
-    w.add<pd::EdgeShape>(Vec2{side * kWallX, kGroundY}, Vec2{side * kWallX, kWallTop});
+    w.add<pd::EdgeShape>(Vec2{side * kWallX, kGroundY}, Vec2{side * kWallX, kCeilingY});
     pd::GameObject& look = w.createChild("look");
     look.setLocalPosition({side * (kWallX + 0.01f), 0});
     look.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Rect}, Vec2{0.03f, 10.f},
@@ -52,6 +61,7 @@ void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& ground = e.create("Ground");
   ground.setTag("Ground");
   ground.add<pd::EdgeShape>(Vec2{-kWallX - 1, kGroundY}, Vec2{kWallX + 1, kGroundY});
+  walls.createChild("ceiling").add<pd::EdgeShape>(Vec2{-kWallX, kCeilingY}, Vec2{kWallX, kCeilingY});
 }
 
 // Top strip: clock and balls on the left, score and mission on the right, the buttons beside
