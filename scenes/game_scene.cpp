@@ -23,6 +23,7 @@
 #include "scenes/booster_bar.h"
 #include "scenes/close_up_frame.h"
 #include "scenes/countdown_display.h"
+#include "scenes/end_of_match_view.h"
 #include "scenes/game_content.h"
 #include "scenes/gameover_panel_view.h"
 #include "scenes/help_panel.h"
@@ -119,29 +120,14 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
 }
 
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
-  gm.blackFader = &kit::backdrop(ui, "blackFader", 0.6f);
-  gm.blackFader->add<pd::Animator>();
-
-  pd::GameObject& fever = kit::element(ui, "extremeFeverPanel", {0.5f, 0.6f}, {520, 120});
-  fever.add<pd::Animator>();
-  auto& feverBg = fever.add<pd::Image>();
-  feverBg.color = pd::Color::hex(0xff4fa3, 0.85f);
-  feverBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.4f};
-  kit::text(fever, "label", "EXTREME FEVER!", 52, {0.5f, 0.5f}, {500, 90}, {}, kit::kWhite);
-  gm.extremeFeverPanel = &fever;
+  buildFeverBanner(ui, gm);
 
   pd::GameObject& countdown = kit::panel(ui, "countdownPanel", {300, 220}, "Get ready!");
   auto& count = countdown.add<CountdownDisplay>();
   count.label = &kit::text(countdown, "count", "3", 96, {0.5f, 0.5f}, {200, 120}, {0, -24}, kit::kWhite);
   gm.countdownPanel = &countdown;
 
-  gm.winOutroPanel = &kit::panel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
-  kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
-
-  gm.loseOutroPanel = &kit::panel(ui, "loseOutroPanel", {440, 240}, "So close!");
-  gm.loseOutroPanelDescriptionUI =
-      &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
-
+  buildOutroPanels(ui, gm);
   buildGameoverPanel(ui, gm);
   gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
