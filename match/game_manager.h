@@ -140,6 +140,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void DisplayDynamicFeedback(const std::string& _text) override;
   pd::Task HideDynamicFeedbackCo();
   pd::Task CloseDynamicFeedbackCo();
+  /// Pops out every message still up (the outros take the screen).
+  void DismissMessages();
 
   /// Index of the level template for a platform value v in [0, 1) and count templates;
   /// a value of 1 or more is clamped to the last template.
@@ -155,6 +157,9 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   bool canDisplayTimerAlert = true;
   bool handedToPlatform_ = false;
   Ending ending_ = Ending::None;
+  /// The running sequence of each feedback item and of the banner.
+  std::vector<pd::RoutineHandle> feedbackSequences_;
+  pd::RoutineHandle bannerSequence_;
 };
 
 }  // namespace pegdrop

@@ -107,6 +107,7 @@ pd::Task GameManager::ShootRemainingBallsCo() {
 // --- outros ----------------------------------------------------------------------------------
 
 void GameManager::DisplayWinOutroPanel() {
+  DismissMessages();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (winOutroPanel) {
@@ -127,6 +128,7 @@ void GameManager::CloseWinOutroPanel() {
 }
 
 void GameManager::DisplayLoseOutroPanel() {
+  DismissMessages();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (loseOutroPanel) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/game_run.h"
+#include "core/feedback_items.h"
+#include "match/dynamic_feedback.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/tournament/tournament.h"
@@ -312,6 +314,24 @@ TEST_F(MatchEnd, TallyPresentsItsLinesOneByOneThenCountsUp) {
   auto* final = gm->gameoverPanel->get<GameoverPanelController>()->finalScoreUI;
   EXPECT_EQ(final->text(), formatN0(gm->GetFinalScore()));
   EXPECT_EQ(sound(42).size(), 1u);
+}
+
+TEST_F(MatchEnd, AnOutroIsReadAloneAndMessagesAfterItKeepTheirTime) {
+  gm->DisplayDynamicFeedback("Round Score: 90");
+  gm->DisplayFeedback(feedback::kExtraBall);
+  game->seconds(1);
+  GameManager::currentBalls = 0;
+  ballInPlay();
+  ballGone();  // the loss outro
+  EXPECT_EQ(at("anim", {"\"object\":\"dynamicFeedbackPanel\"", "PopOut"}).size(), 1u);
+  game->seconds(0.55);
+  EXPECT_FALSE(gm->dynamicFeedbackPanel->gameObject().activeSelf());
+  EXPECT_FALSE(gm->availableFeedbacks[feedback::kExtraBall]->activeSelf());
+  gm->DisplayFeedback(feedback::kExtraBall);  // a basket catch after the end
+  game->seconds(2.9);
+  EXPECT_TRUE(gm->availableFeedbacks[feedback::kExtraBall]->activeSelf()) << "its own 3 s, not cut short";
+  game->seconds(0.2);
+  EXPECT_FALSE(gm->availableFeedbacks[feedback::kExtraBall]->activeSelf());
 }
 
 }  // namespace
