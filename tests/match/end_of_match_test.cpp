@@ -8,6 +8,7 @@
 #include "common/game_run.h"
 #include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/tournament/tournament.h"
@@ -325,13 +326,14 @@ TEST_F(MatchEnd, AnOutroIsReadAloneAndMessagesAfterItKeepTheirTime) {
   ballGone();  // the loss outro
   EXPECT_EQ(at("anim", {"\"object\":\"dynamicFeedbackPanel\"", "PopOut"}).size(), 1u);
   game->seconds(0.55);
-  EXPECT_FALSE(gm->dynamicFeedbackPanel->gameObject().activeSelf());
-  EXPECT_FALSE(gm->availableFeedbacks[feedback::kExtraBall]->activeSelf());
+  EXPECT_FALSE(gm->feedback->dynamicFeedbackPanel->gameObject().activeSelf());
+  EXPECT_FALSE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
   gm->DisplayFeedback(feedback::kExtraBall);  // a basket catch after the end
   game->seconds(2.9);
-  EXPECT_TRUE(gm->availableFeedbacks[feedback::kExtraBall]->activeSelf()) << "its own 3 s, not cut short";
+  EXPECT_TRUE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf())
+      << "its own 3 s, not cut short";
   game->seconds(0.2);
-  EXPECT_FALSE(gm->availableFeedbacks[feedback::kExtraBall]->activeSelf());
+  EXPECT_FALSE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
 }
 
 }  // namespace
