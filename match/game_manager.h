@@ -68,8 +68,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   float GetBonusScore() const { return bonusScore; }
   int GetTimeScore() const;
   int GetFinalScore();
-  void SetScoreMultiplier(int amount) { currentScoreMultiplier = amount; }
-  void ResetScoreMultiplier() { currentScoreMultiplier = 1; }
+  void SetScoreMultiplier(int amount) override { currentScoreMultiplier = amount; }
+  void ResetScoreMultiplier() override { currentScoreMultiplier = 1; }
   void UpdateTotalDestroyedPegs(int amount) override { totalDestroyedPegs += amount; }
   int GetRemainingBalls() const { return currentBalls; }
 
@@ -95,7 +95,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   /// Runs the clock down while play runs; stands before it and shows 00:00 after it.
   void HandleGameTimer();
   /// Adds seconds to the clock; the low-time alert is not armed again.
-  void GrantExtraTime(float amount) { remainingTime += amount; }
+  void GrantExtraTime(float amount) override { remainingTime += amount; }
   /// "mm:ss" of whole minutes and seconds, each at least two digits.
   static std::string FormatClock(float seconds);
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "audio/audio_setup.h"
+#include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
 #include "match/dynamic_feedback.h"
 #include "match/game_manager.h"
@@ -17,11 +18,15 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "scenes/board_pieces.h"
+#include "scenes/booster_bar.h"
+#include "scenes/close_up_frame.h"
 #include "scenes/countdown_display.h"
+#include "scenes/end_of_match_view.h"
 #include "scenes/game_content.h"
 #include "scenes/gameover_panel_view.h"
 #include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
+#include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "ui/orvel_particle_manager.h"
 
@@ -77,7 +82,7 @@ void buildBoardFrame(pd::Engine& e) {
 
 // Top strip: clock and balls on the left, score and mission on the right, the buttons beside
 // the cannon; under it, the touch-chain bar and the booster bar.
-void buildHud(pd::GameObject& ui, GameManager& gm) {
+void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters) {
   pd::GameObject& strip = kit::element(ui, "topStrip", {0.5f, 1}, {540, 96}, {0, -48});
   // Two halves, so the cannon between them stays in sight.
   for (float side : {-1.f, 1.f}) {
@@ -123,42 +128,20 @@ void buildHud(pd::GameObject& ui, GameManager& gm) {
   gm.maxLabel = &max.gameObject();
   gm.extraBallBarGroup = &chain;
 
-  pd::GameObject& boosters = kit::element(ui, "boosterBar", {1, 1}, {170, 48}, {-95, -(barsBase - 24)});
-  for (int i = 0; i < 3; ++i) {
-    pd::Image& slot = kit::image(boosters, fmt::format("boosterSlots[{}]", i), pd::Color::hex(0x1a2450, 0.9f),
-                                 {0.5f, 0.5f}, {48, 48}, {float(i - 1) * 56.f, 0});
-    slot.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.35f};
-    slot.borderWidth = 1.5f;
-    slot.borderColor = kit::kGold.withAlpha(0.6f);
-  }
+  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 48}, {-95, -(barsBase - 24)}), boosters);
 }
 
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
-  gm.blackFader = &kit::backdrop(ui, "blackFader", 0.6f);
-  gm.blackFader->add<pd::Animator>();
-
-  pd::GameObject& fever = kit::element(ui, "extremeFeverPanel", {0.5f, 0.6f}, {520, 120});
-  fever.add<pd::Animator>();
-  auto& feverBg = fever.add<pd::Image>();
-  feverBg.color = pd::Color::hex(0xff4fa3, 0.85f);
-  feverBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.4f};
-  kit::text(fever, "label", "EXTREME FEVER!", 52, {0.5f, 0.5f}, {500, 90}, {}, kit::kWhite);
-  gm.extremeFeverPanel = &fever;
+  buildFeverBanner(ui, gm);
 
   pd::GameObject& countdown = kit::panel(ui, "countdownPanel", {300, 220}, "Get ready!");
   auto& count = countdown.add<CountdownDisplay>();
   count.label = &kit::text(countdown, "count", "3", 96, {0.5f, 0.5f}, {200, 120}, {0, -24}, kit::kWhite);
   gm.countdownPanel = &countdown;
 
-  gm.winOutroPanel = &kit::panel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
-  kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
-
-  gm.loseOutroPanel = &kit::panel(ui, "loseOutroPanel", {440, 240}, "So close!");
-  gm.loseOutroPanelDescriptionUI =
-      &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
-
+  buildOutroPanels(ui, gm);
   buildGameoverPanel(ui, gm);
-  gm.settingsPanel = &kit::panel(ui, "settingsPanel", {440, 480}, "Settings");
+  gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
               {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &buildHelpPanel(ui);
@@ -213,7 +196,7 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   // GameManager is made before the booster bar, so its level draw takes the platform's
   // first random value of the match and the booster deal the next three.
   auto& gm = e.create("GameManager").add<GameManager>();
-  e.create("BoostersController").add<BoostersController>();
+  auto& boosters = e.create("BoostersController").add<BoostersController>();
 
   gm.availableLevels = levels.available;
   gm.debugLevel = levels.debug;
@@ -223,9 +206,11 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   gm.mainBasket = &buildMainBasket(e);
   gm.finalPrizeBasketsGroup = &buildPrizeBaskets(e);
 
+  buildCloseUpFrame(e);
   pd::GameObject& ui = kit::canvas(e, "MatchCanvas");
   ui.get<pd::Canvas>()->letterbox = true;
-  buildHud(ui, gm);
+  buildHud(ui, gm, boosters);
+  buildBoosterEffects(e, boosters, gm);
   pd::GameObject& overlay = kit::canvas(e, "OverlayCanvas", 10);
   buildPanels(overlay, gm);
 }

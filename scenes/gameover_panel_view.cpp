@@ -25,7 +25,10 @@ pd::GameObject& row(pd::GameObject& card, int i, const char* name, pd::Text*& sc
   back.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.3f};
   back.raycastTarget = false;
   r.add<pd::Animator>();
-  kit::text(r, "name", name, 26, {0, 0.5f}, {170, 44}, {100, 0}, kit::kWhite, pd::TextAlign::Left);
+  pd::Text& label =
+      kit::text(r, "name", name, 26, {0, 0.5f}, {170, 44}, {100, 0}, kit::kWhite, pd::TextAlign::Left);
+  label.shrinkToFit = true;
+  label.wrap = false;
   score = &kit::text(r, "score", "0", 30, {1, 0.5f}, {130, 44}, {-78, 0}, kit::kGold, pd::TextAlign::Right);
   return r;
 }
@@ -55,7 +58,7 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   pd::GameObject& time = row(card, 1, "Time left", tally.remainingTimeScoreUI);
   tally.remainingTimeUI = &detail(time, "remainingTimeUI", 10, 100);
   pd::GameObject& bonus = row(card, 2, "Bonus", tally.bonusScoreUI);
-  pd::GameObject& clear = row(card, 3, "All orange pegs", tally.clearAllMissionItemsScoreUI);
+  pd::GameObject& clear = row(card, 3, "Mission clear", tally.clearAllMissionItemsScoreUI);
   tally.tallyLines = {&pegs, &time, &bonus, &clear};
   tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
   tally.remainingTimeScoreUI->gameObject().setName("remainingTimeScoreUI");
