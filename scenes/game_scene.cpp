@@ -7,12 +7,14 @@
 #include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
 #include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "match/level_file.h"
 #include "physics/ball_controller.h"
 #include "physics/camera_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shapes.h"
 #include "platform/render/camera.h"
@@ -108,12 +110,12 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   gm.missionUI = &kit::text(strip, "missionUI", "0/0", 30, {1, 0.5f}, {120, 40}, {-70, -22}, kit::kWhite,
                             pd::TextAlign::Right);
 
-  kit::button(strip, "settingsButton", "⚙", gm, "ClickOnSettingsButton", {0.5f, 0.5f}, {40, 40}, {-95, 22},
-              kit::kButtonQuiet);
-  kit::button(strip, "helpButton", "?", gm, "DisplayHelpPanel", {0.5f, 0.5f}, {40, 40}, {-95, -24},
-              kit::kButtonQuiet);
-  kit::button(strip, "quitButton", "✕", gm, "ClickOnQuitButton", {0.5f, 0.5f}, {40, 40}, {95, 22},
-              kit::kButtonQuiet);
+  kit::button(strip, "settingsButton", "⚙", gm, PD_NAME(GameManager, ClickOnSettingsButton), {0.5f, 0.5f},
+              {40, 40}, {-95, 22}, kit::kButtonQuiet);
+  kit::button(strip, "helpButton", "?", gm, PD_NAME(GameManager, DisplayHelpPanel), {0.5f, 0.5f}, {40, 40},
+              {-95, -24}, kit::kButtonQuiet);
+  kit::button(strip, "quitButton", "✕", gm, PD_NAME(GameManager, ClickOnQuitButton), {0.5f, 0.5f}, {40, 40},
+              {95, 22}, kit::kButtonQuiet);
 
   // Both bars stand on one line above the peg area, which the level check keeps clear of pegs.
   const float barsBase = fromTop(kHudBottomY) - kHudGap;
@@ -142,15 +144,15 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   buildOutroPanels(ui, gm);
   buildGameoverPanel(ui, gm);
   gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
-  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
-              {200, 64}, {0, 56}, kit::kButtonQuiet);
+  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
+              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &buildHelpPanel(ui);
 
   gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
-  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
-              {-95, 60}, pd::Color::hex(0xd9455f));
-  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64},
-              {95, 60});
+  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
+              {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
+  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
+              {0.5f, 0}, {170, 64}, {95, 60});
 
   for (int i = 0; i < 8; ++i) {
     pd::Text& t =
@@ -158,7 +160,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
                   {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
-    gm.availableFeedbacks.push_back(&t.gameObject());
+    gm.feedback->availableFeedbacks.push_back(&t.gameObject());
   }
 
   pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
@@ -174,7 +176,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   for (unsigned rgb : {0x1b2a6bu, 0x168f80u, 0xc23c80u, 0x239a4cu, 0x7d3fc0u, 0xd86a12u, 0xb8324au})
     messages.availablePanelBgs.push_back({pill, pd::Color::hex(rgb, 0.92f)});
   messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
-  gm.dynamicFeedbackPanel = &messages;
+  gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
 }
 
@@ -196,6 +198,7 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   // GameManager is made before the booster bar, so its level draw takes the platform's
   // first random value of the match and the booster deal the next three.
   auto& gm = e.create("GameManager").add<GameManager>();
+  gm.feedback = &gm.gameObject().add<FeedbackController>();
   auto& boosters = e.create("BoostersController").add<BoostersController>();
 
   gm.availableLevels = levels.available;

@@ -2,6 +2,7 @@
 
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "results/gameover_panel_controller.h"
 #include "scenes/ui_kit.h"
 
@@ -73,7 +74,8 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   tally.finalScoreUI->outlineWidth = 3;
   tally.finalScoreUI->gameObject().add<pd::Animator>();
 
-  kit::button(card, "submitButton", "Submit score", gm, "ClickOnSubmitButton", {0.5f, 0}, {300, 70}, {0, 78});
+  kit::button(card, "submitButton", "Submit score", gm, PD_NAME(GameManager, ClickOnSubmitButton), {0.5f, 0},
+              {300, 70}, {0, 78});
   pd::Image& barBack =
       kit::image(card, "autoSubmitBack", pd::Color::hex(0x1a2450), {0.5f, 0}, {300, 8}, {0, 30});
   barBack.raycastTarget = false;

@@ -23,7 +23,7 @@ struct Messages : pdtest::Board {
     for (int i = 0; i < 8; ++i)
       banner->availablePanelBgs.push_back({pd::Sprite{}, pd::Color{0.1f * float(i), 0, 0, 1}});
     b.setActive(false);
-    gm->dynamicFeedbackPanel = banner;
+    gm->feedback->dynamicFeedbackPanel = banner;
     for (pd::GameObject** panel : {&gm->settingsPanel, &gm->helpPanel, &gm->QuitPanel}) {
       *panel = &e.create("panel");
       (*panel)->add<pd::Animator>();
