@@ -9,6 +9,8 @@
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
 namespace {
@@ -24,6 +26,15 @@ void display(pd::GameObject* panel) {
 
 }  // namespace
 
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<MenuController> kNamedMethods[] = {
+    PD_METHOD(MenuController, ClickOnPlayButton),      PD_METHOD(MenuController, LoadGameScene),
+    PD_METHOD(MenuController, DisplaySettingsPanel),   PD_METHOD(MenuController, CloseSettingsPanel),
+    PD_METHOD(MenuController, HideSettingsPanel),      PD_METHOD(MenuController, DisplayHelpPanel),
+    PD_METHOD(MenuController, CloseHelpPanel),         PD_METHOD(MenuController, HideHelpPanel),
+    PD_METHOD(MenuController, ClickOnCommunityButton),
+};
+
 void MenuController::onCreate() {
   SingleInstance::onCreate();
   engine().time().setTargetFrameRate(60);
@@ -31,15 +42,7 @@ void MenuController::onCreate() {
   setShown(settingsPanel, false);
   setShown(helpPanel, false);
   setShown(loadingGroup, false);
-  method("ClickOnPlayButton", [this] { ClickOnPlayButton(); });
-  method("LoadGameScene", [this] { LoadGameScene(); });
-  method("DisplaySettingsPanel", [this] { DisplaySettingsPanel(); });
-  method("CloseSettingsPanel", [this] { CloseSettingsPanel(); });
-  method("HideSettingsPanel", [this] { HideSettingsPanel(); });
-  method("DisplayHelpPanel", [this] { DisplayHelpPanel(); });
-  method("CloseHelpPanel", [this] { CloseHelpPanel(); });
-  method("HideHelpPanel", [this] { HideHelpPanel(); });
-  method("ClickOnCommunityButton", [this] { ClickOnCommunityButton(); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void MenuController::onStart() {
@@ -57,7 +60,7 @@ void MenuController::ClickOnPlayButton() {
   SfxPlayer::PlayIfPresent(sfx::kPlayButton, 1, 1);
   display(loadingGroup);
   pd::playState(menuButtonsGroup, "PopOut");
-  invoke("LoadGameScene", kLaunchDelay);
+  invoke(PD_NAME(MenuController, LoadGameScene), kLaunchDelay);
 }
 
 void MenuController::LoadGameScene() {
@@ -76,7 +79,7 @@ void MenuController::DisplaySettingsPanel() {
 void MenuController::CloseSettingsPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   pd::playState(settingsPanel, "PopOut");
-  invoke("HideSettingsPanel", kPanelCloseDelay);
+  invoke(PD_NAME(MenuController, HideSettingsPanel), kPanelCloseDelay);
 }
 
 void MenuController::HideSettingsPanel() {
@@ -91,7 +94,7 @@ void MenuController::DisplayHelpPanel() {
 void MenuController::CloseHelpPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   pd::playState(helpPanel, "PopOut");
-  invoke("HideHelpPanel", kPanelCloseDelay);
+  invoke(PD_NAME(MenuController, HideHelpPanel), kPanelCloseDelay);
 }
 
 void MenuController::HideHelpPanel() {

@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
 namespace {
@@ -19,12 +21,17 @@ void setReacts(pd::GameObject* o, bool on) {
 
 }  // namespace
 
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<TutorialController> kNamedMethods[] = {
+    PD_METHOD(TutorialController, ClickOnCloseTutorialButton),
+    PD_METHOD(TutorialController, ClosePanelDelayed),
+    PD_METHOD(TutorialController, DisplayPanel),
+};
+
 void TutorialController::onCreate() {
   method("RightLeftNavigation(true)", [this] { RightLeftNavigation(true); });
   method("RightLeftNavigation(false)", [this] { RightLeftNavigation(false); });
-  method("ClickOnCloseTutorialButton", [this] { ClickOnCloseTutorialButton(); });
-  method("ClosePanelDelayed", [this] { ClosePanelDelayed(); });
-  method("DisplayPanel", [this] { DisplayPanel(); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void TutorialController::onEnable() {
@@ -105,7 +112,7 @@ void TutorialController::ClickOnCloseTutorialButton() {
 void TutorialController::ClosePanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   if (panelAnimation_) panelAnimation_->play("PopOut");
-  invoke("ClosePanelDelayed", kCloseDelay);
+  invoke(PD_NAME(TutorialController, ClosePanelDelayed), kCloseDelay);
 }
 
 void TutorialController::ClosePanelDelayed() {
