@@ -38,6 +38,18 @@ using pd::Vec2;
 
 namespace {
 
+// The camera shows 10 world units of height over the board's 9:16 frame, the match interface's
+// canvas is laid out in the same frame: 96 canvas units a world unit, y = 0 at its middle.
+constexpr float kCameraHalfHeight = 5;
+constexpr float kFrameAspect = pd::kReferenceResolution.x / pd::kReferenceResolution.y;
+constexpr float kUnitsPerWorld = pd::kReferenceResolution.y / (2 * kCameraHalfHeight);
+/// Canvas units from the frame's top down to a world height.
+constexpr float fromTop(float worldY) {
+  return (kCameraHalfHeight - worldY) * kUnitsPerWorld;
+}
+// The bars under the top strip rest this far above the peg area.
+constexpr float kHudGap = 4;
+
 constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
 // The walls rise to a ceiling far out of sight, so no ball can leave the board. The fastest
@@ -105,7 +117,9 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   kit::button(strip, "quitButton", "✕", gm, PD_NAME(GameManager, ClickOnQuitButton), {0.5f, 0.5f}, {40, 40},
               {95, 22}, kit::kButtonQuiet);
 
-  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -122});
+  // Both bars stand on one line above the peg area, which the level check keeps clear of pegs.
+  const float barsBase = fromTop(kHudBottomY) - kHudGap;
+  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -(barsBase - 20)});
   kit::image(chain, "barBack", pd::Color::hex(0x1a2450, 0.9f), {0.5f, 0.7f}, {180, 14}).raycastTarget = false;
   pd::Image& bar = kit::image(chain, "multitouchBarUI", pd::Color::hex(0x36d9c0), {0.5f, 0.7f}, {180, 14});
   bar.fillMethod = pd::FillMethod::Horizontal;
@@ -116,7 +130,7 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   gm.maxLabel = &max.gameObject();
   gm.extraBallBarGroup = &chain;
 
-  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 52}, {-95, -130}), boosters);
+  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 48}, {-95, -(barsBase - 24)}), boosters);
 }
 
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
@@ -170,7 +184,9 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
 
 void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   pd::GameObject& cam = e.create("Main Camera");
-  cam.add<pd::Camera>().orthographicSize = 5;
+  auto& camera = cam.add<pd::Camera>();
+  camera.orthographicSize = kCameraHalfHeight;
+  camera.frameAspect = kFrameAspect;
   cam.add<CameraController>();
 
   AddSfxPlayer(e.create("SfxPlayer"));
@@ -195,6 +211,7 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
 
   buildCloseUpFrame(e);
   pd::GameObject& ui = kit::canvas(e, "MatchCanvas");
+  ui.get<pd::Canvas>()->letterbox = true;
   buildHud(ui, gm, boosters);
   buildBoosterEffects(e, boosters, gm);
   pd::GameObject& overlay = kit::canvas(e, "OverlayCanvas", 10);
