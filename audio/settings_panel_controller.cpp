@@ -13,18 +13,21 @@
 #include "platform/haptics/haptics.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
-void SettingsPanelController::onCreate() {
-  instance = this;
-  method("SetMusicSliderValue", [this] { SetMusicSliderValue(); });
-  method("SetSoundSliderValue", [this] { SetSoundSliderValue(); });
-  method("PlayClickSfx", [this] { PlayClickSfx(); });
-  method("ClickOnHapticButton", [this] { ClickOnHapticButton(); });
-}
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<SettingsPanelController> kNamedMethods[] = {
+    PD_METHOD(SettingsPanelController, SetMusicSliderValue),
+    PD_METHOD(SettingsPanelController, SetSoundSliderValue),
+    PD_METHOD(SettingsPanelController, PlayClickSfx),
+    PD_METHOD(SettingsPanelController, ClickOnHapticButton),
+};
 
-void SettingsPanelController::onDestroy() {
-  if (instance == this) instance = nullptr;
+void SettingsPanelController::onCreate() {
+  SingleInstance::onCreate();
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void SettingsPanelController::UpdateSettingsPanel() {

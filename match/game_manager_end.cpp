@@ -20,9 +20,11 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
 #include "core/sound_numbers.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 #include "results/gameover_panel_controller.h"
@@ -53,7 +55,7 @@ void GameManager::CheckForWinCondition() {
   }
   engine().log().info("Yay, you have destroyed all mission pegs! You won!");
   isClearedAllMissionItems = true;
-  invoke("Gameover", kWinGameoverDelay);
+  invoke(PD_NAME(GameManager, Gameover), kWinGameoverDelay);
 }
 
 void GameManager::Gameover() {
@@ -62,7 +64,7 @@ void GameManager::Gameover() {
   if (isClearedAllMissionItems && currentBalls > 0) {
     if (ending_ == Ending::Fever) return;
     ending_ = Ending::Fever;
-    cancelInvoke("Gameover");
+    cancelInvoke(PD_NAME(GameManager, Gameover));
     isEndedWithFever = true;
     SfxPlayer::PlayIfPresent(sfx::kFever, 1.f, kFeverVolume);
     LowerMusic();
@@ -71,7 +73,7 @@ void GameManager::Gameover() {
     return;
   }
   ending_ = Ending::Outro;
-  cancelInvoke("Gameover");
+  cancelInvoke(PD_NAME(GameManager, Gameover));
   if (isClearedAllMissionItems) {
     if (!isEndedWithFever) SfxPlayer::PlayIfPresent(sfx::kWin, 1.f, 1.f);
     DisplayWinOutroPanel();
@@ -107,19 +109,20 @@ pd::Task GameManager::ShootRemainingBallsCo() {
 // --- outros ----------------------------------------------------------------------------------
 
 void GameManager::DisplayWinOutroPanel() {
+  if (feedback) feedback->DismissAll();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (winOutroPanel) {
     winOutroPanel->setActive(true);
     pd::playState(winOutroPanel, "PopIn");
   }
-  invoke("DisplayGameoverPanel", kWinOutroTallyAt);
-  invoke("HideWinOutroPanel", kWinOutroHideAt);
+  invoke(PD_NAME(GameManager, DisplayGameoverPanel), kWinOutroTallyAt);
+  invoke(PD_NAME(GameManager, HideWinOutroPanel), kWinOutroHideAt);
 }
 
 void GameManager::HideWinOutroPanel() {
   pd::playState(winOutroPanel, "PopOut");
-  invoke("CloseWinOutroPanel", kOutroClosing);
+  invoke(PD_NAME(GameManager, CloseWinOutroPanel), kOutroClosing);
 }
 
 void GameManager::CloseWinOutroPanel() {
@@ -127,6 +130,7 @@ void GameManager::CloseWinOutroPanel() {
 }
 
 void GameManager::DisplayLoseOutroPanel() {
+  if (feedback) feedback->DismissAll();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (loseOutroPanel) {
@@ -135,8 +139,8 @@ void GameManager::DisplayLoseOutroPanel() {
   }
   if (loseOutroPanelDescriptionUI)
     loseOutroPanelDescriptionUI->setText(LoseSentence(GetRemainingMissionPegs()));
-  invoke("DisplayGameoverPanel", kLoseOutroTallyAt);
-  invoke("HideLoseOutroPanel", kLoseOutroHideAt);
+  invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
+  invoke(PD_NAME(GameManager, HideLoseOutroPanel), kLoseOutroHideAt);
 }
 
 std::string GameManager::LoseSentence(int remaining) {
@@ -146,7 +150,7 @@ std::string GameManager::LoseSentence(int remaining) {
 
 void GameManager::HideLoseOutroPanel() {
   pd::playState(loseOutroPanel, "PopOut");
-  invoke("CloseLoseOutroPanel", kOutroClosing);
+  invoke(PD_NAME(GameManager, CloseLoseOutroPanel), kOutroClosing);
 }
 
 void GameManager::CloseLoseOutroPanel() {

@@ -231,8 +231,10 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
     boosters.boosterHolders.push_back(&slot);
   }
 
-  pd::Text& unlock = kit::text(bar, "boosterUnlockFeedback", "Booster ready!", 22, {0.5f, 0}, {220, 30},
+  // As wide as the bar, which sits at the frame's edge.
+  pd::Text& unlock = kit::text(bar, "boosterUnlockFeedback", "Booster ready!", 22, {0.5f, 0}, {size.x, 30},
                                {0, -16}, kBonusGreen);
+  unlock.shrinkToFit = true;
   unlock.outlineWidth = 3;
   unlock.gameObject().add<pd::Animator>().unscaledTime = true;
   boosters.boosterUnlockFeedback = &unlock.gameObject();
@@ -263,7 +265,7 @@ void buildBoosterEffects(pd::Engine& e, BoostersController& boosters, GameManage
   // Double score shows on the score itself: a hot frame and outline, a badge, the time left.
   if (!gm.scoreUI) return;
   pd::GameObject& group =
-      kit::element(gm.scoreUI->gameObject(), "scoreMultiplierGroup", {1, 0.5f}, {136, 46}, {-70, 0});
+      kit::element(gm.scoreUI->gameObject(), "scoreMultiplierGroup", {1, 0.5f}, {136, 46}, {-72, 0});
   group.add<DoubleScoreLook>().score = gm.scoreUI;
   shape(group, "frame", {pd::SpriteShape::Frame, pd::Finish::Flat, 0.1f, 0.5f}, kHotPink, {136, 46});
   pd::Image& badge = shape(group, "badge", {pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.5f},

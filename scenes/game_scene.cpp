@@ -7,12 +7,14 @@
 #include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
 #include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "match/level_file.h"
 #include "physics/ball_controller.h"
 #include "physics/camera_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shapes.h"
 #include "platform/render/camera.h"
@@ -21,6 +23,7 @@
 #include "scenes/booster_bar.h"
 #include "scenes/close_up_frame.h"
 #include "scenes/countdown_display.h"
+#include "scenes/end_of_match_view.h"
 #include "scenes/game_content.h"
 #include "scenes/gameover_panel_view.h"
 #include "scenes/help_panel.h"
@@ -34,6 +37,18 @@ namespace pegdrop {
 using pd::Vec2;
 
 namespace {
+
+// The camera shows 10 world units of height over the board's 9:16 frame, the match interface's
+// canvas is laid out in the same frame: 96 canvas units a world unit, y = 0 at its middle.
+constexpr float kCameraHalfHeight = 5;
+constexpr float kFrameAspect = pd::kReferenceResolution.x / pd::kReferenceResolution.y;
+constexpr float kUnitsPerWorld = pd::kReferenceResolution.y / (2 * kCameraHalfHeight);
+/// Canvas units from the frame's top down to a world height.
+constexpr float fromTop(float worldY) {
+  return (kCameraHalfHeight - worldY) * kUnitsPerWorld;
+}
+// The bars under the top strip rest this far above the peg area.
+constexpr float kHudGap = 4;
 
 constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
@@ -95,14 +110,16 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   gm.missionUI = &kit::text(strip, "missionUI", "0/0", 30, {1, 0.5f}, {120, 40}, {-70, -22}, kit::kWhite,
                             pd::TextAlign::Right);
 
-  kit::button(strip, "settingsButton", "⚙", gm, "ClickOnSettingsButton", {0.5f, 0.5f}, {40, 40}, {-95, 22},
-              kit::kButtonQuiet);
-  kit::button(strip, "helpButton", "?", gm, "DisplayHelpPanel", {0.5f, 0.5f}, {40, 40}, {-95, -24},
-              kit::kButtonQuiet);
-  kit::button(strip, "quitButton", "✕", gm, "ClickOnQuitButton", {0.5f, 0.5f}, {40, 40}, {95, 22},
-              kit::kButtonQuiet);
+  kit::button(strip, "settingsButton", "⚙", gm, PD_NAME(GameManager, ClickOnSettingsButton), {0.5f, 0.5f},
+              {40, 40}, {-95, 22}, kit::kButtonQuiet);
+  kit::button(strip, "helpButton", "?", gm, PD_NAME(GameManager, DisplayHelpPanel), {0.5f, 0.5f}, {40, 40},
+              {-95, -24}, kit::kButtonQuiet);
+  kit::button(strip, "quitButton", "✕", gm, PD_NAME(GameManager, ClickOnQuitButton), {0.5f, 0.5f}, {40, 40},
+              {95, 22}, kit::kButtonQuiet);
 
-  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -122});
+  // Both bars stand on one line above the peg area, which the level check keeps clear of pegs.
+  const float barsBase = fromTop(kHudBottomY) - kHudGap;
+  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -(barsBase - 20)});
   kit::image(chain, "barBack", pd::Color::hex(0x1a2450, 0.9f), {0.5f, 0.7f}, {180, 14}).raycastTarget = false;
   pd::Image& bar = kit::image(chain, "multitouchBarUI", pd::Color::hex(0x36d9c0), {0.5f, 0.7f}, {180, 14});
   bar.fillMethod = pd::FillMethod::Horizontal;
@@ -113,44 +130,29 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   gm.maxLabel = &max.gameObject();
   gm.extraBallBarGroup = &chain;
 
-  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 52}, {-95, -130}), boosters);
+  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 48}, {-95, -(barsBase - 24)}), boosters);
 }
 
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
-  gm.blackFader = &kit::backdrop(ui, "blackFader", 0.6f);
-  gm.blackFader->add<pd::Animator>();
-
-  pd::GameObject& fever = kit::element(ui, "extremeFeverPanel", {0.5f, 0.6f}, {520, 120});
-  fever.add<pd::Animator>();
-  auto& feverBg = fever.add<pd::Image>();
-  feverBg.color = pd::Color::hex(0xff4fa3, 0.85f);
-  feverBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.4f};
-  kit::text(fever, "label", "EXTREME FEVER!", 52, {0.5f, 0.5f}, {500, 90}, {}, kit::kWhite);
-  gm.extremeFeverPanel = &fever;
+  buildFeverBanner(ui, gm);
 
   pd::GameObject& countdown = kit::panel(ui, "countdownPanel", {300, 220}, "Get ready!");
   auto& count = countdown.add<CountdownDisplay>();
   count.label = &kit::text(countdown, "count", "3", 96, {0.5f, 0.5f}, {200, 120}, {0, -24}, kit::kWhite);
   gm.countdownPanel = &countdown;
 
-  gm.winOutroPanel = &kit::panel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
-  kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
-
-  gm.loseOutroPanel = &kit::panel(ui, "loseOutroPanel", {440, 240}, "So close!");
-  gm.loseOutroPanelDescriptionUI =
-      &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
-
+  buildOutroPanels(ui, gm);
   buildGameoverPanel(ui, gm);
   gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
-  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
-              {200, 64}, {0, 56}, kit::kButtonQuiet);
+  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
+              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &buildHelpPanel(ui);
 
   gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
-  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
-              {-95, 60}, pd::Color::hex(0xd9455f));
-  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64},
-              {95, 60});
+  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
+              {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
+  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
+              {0.5f, 0}, {170, 64}, {95, 60});
 
   for (int i = 0; i < 8; ++i) {
     pd::Text& t =
@@ -158,7 +160,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
                   {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
-    gm.availableFeedbacks.push_back(&t.gameObject());
+    gm.feedback->availableFeedbacks.push_back(&t.gameObject());
   }
 
   pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
@@ -174,7 +176,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   for (unsigned rgb : {0x1b2a6bu, 0x168f80u, 0xc23c80u, 0x239a4cu, 0x7d3fc0u, 0xd86a12u, 0xb8324au})
     messages.availablePanelBgs.push_back({pill, pd::Color::hex(rgb, 0.92f)});
   messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
-  gm.dynamicFeedbackPanel = &messages;
+  gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
 }
 
@@ -182,7 +184,9 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
 
 void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   pd::GameObject& cam = e.create("Main Camera");
-  cam.add<pd::Camera>().orthographicSize = 5;
+  auto& camera = cam.add<pd::Camera>();
+  camera.orthographicSize = kCameraHalfHeight;
+  camera.frameAspect = kFrameAspect;
   cam.add<CameraController>();
 
   AddSfxPlayer(e.create("SfxPlayer"));
@@ -194,6 +198,7 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   // GameManager is made before the booster bar, so its level draw takes the platform's
   // first random value of the match and the booster deal the next three.
   auto& gm = e.create("GameManager").add<GameManager>();
+  gm.feedback = &gm.gameObject().add<FeedbackController>();
   auto& boosters = e.create("BoostersController").add<BoostersController>();
 
   gm.availableLevels = levels.available;
@@ -206,6 +211,7 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
 
   buildCloseUpFrame(e);
   pd::GameObject& ui = kit::canvas(e, "MatchCanvas");
+  ui.get<pd::Canvas>()->letterbox = true;
   buildHud(ui, gm, boosters);
   buildBoosterEffects(e, boosters, gm);
   pd::GameObject& overlay = kit::canvas(e, "OverlayCanvas", 10);

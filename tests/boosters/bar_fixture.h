@@ -33,7 +33,7 @@ struct BarBoard {
       pd::GameObject& item = ui.createChild("availableFeedbacks[" + std::to_string(i) + "]");
       item.add<pd::Animator>();
       item.setActive(false);
-      b.gm->availableFeedbacks.push_back(&item);
+      b.gm->feedback->availableFeedbacks.push_back(&item);
     }
     b.gm->scoreUI = &pegdrop::kit::text(ui, "scoreUI", "0", 36, {1, 1}, {180, 46});
     bar = &b.e.create("BoostersController").add<pegdrop::BoostersController>();
@@ -63,7 +63,7 @@ struct BarBoard {
     pegdrop::addPeg(*level, {at.x, at.y, kind});
     return *level->children().back()->get<pegdrop::PegController>();
   }
-  bool feedbackShown(int item) const { return b.gm->availableFeedbacks[item]->activeSelf(); }
+  bool feedbackShown(int item) const { return b.gm->feedback->availableFeedbacks[item]->activeSelf(); }
   int logged(const std::string& line) const { return b.e.log().count(line); }
 };
 

@@ -103,7 +103,7 @@ TEST_F(BoosterEffects, BlastOnBonusPegsReleasesTheNextBoosters) {
 
 TEST_F(BoosterEffects, WithTheLastShotGoneTheyCentreOnTheOldestBallStillInPlay) {
   pd::GameObject& older = ballAt({-1.5f, 1});
-  pd::GameObject& younger = ballAt({1.5f, 1});
+  ballAt({1.5f, 1});
   pd::GameObject& fired = ballAt({0, 2});
   b.e.remove(fired);
   pdtest::runFrames(b.e, 1);
@@ -115,7 +115,6 @@ TEST_F(BoosterEffects, WithTheLastShotGoneTheyCentreOnTheOldestBallStillInPlay) 
   EXPECT_EQ(bar->blastGfx->position(), older.position());
   EXPECT_TRUE(byOlder.isHit);
   EXPECT_FALSE(byYounger.isHit);
-  (void)younger;
 
   const int before = int(b.e.findAllWithTag("Ball").size());
   EXPECT_TRUE(bar->Multiball());
