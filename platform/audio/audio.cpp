@@ -71,7 +71,10 @@ void installAudio(Engine& engine, const AudioSettings& settings) {
 
 const SoundBank& soundBank(Engine& engine, SoundDesign (*design)()) {
   if (SoundBank* b = engine.service<SoundBank>()) return *b;
-  SoundBank& bank = engine.provide(std::make_unique<SoundBank>(design()));
+  // With no device nobody hears the clips: their lengths are all the run needs of them.
+  const bool heard = Mixer::of(engine).output() != AudioOutput::Null;
+  SoundBank& bank = engine.provide(std::make_unique<SoundBank>(
+      design(), heard ? SoundBank::Samples::Made : SoundBank::Samples::LengthsOnly));
   if (const AudioSettings* s = engine.service<AudioSettings>(); s && !s->soundsDir.empty())
     bank.loadOverrides(s->soundsDir, engine.log());
   return bank;

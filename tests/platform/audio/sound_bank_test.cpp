@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/audio/synth.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -25,6 +27,33 @@ void writeWav(const fs::path& p, int rate, const std::vector<int16_t>& pcm) {
   f << "data";
   u32(uint32_t(pcm.size() * 2));
   f.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * 2));
+}
+
+SoundDesign oneSound() {
+  SoundDesign design;
+  design.effectCount = 2;
+  design.effects = {{1, [] {
+                       synth::Buffer b(0.01);
+                       synth::add(b, synth::Tone{});
+                       return synth::finish("tone", std::move(b));
+                     }}};
+  return design;
+}
+
+TEST(SoundBank, IsMadeWithSamplesOnlyWhenSomeoneCanHearThem) {
+  struct Case {
+    AudioOutput output;
+    bool samples;
+  } cases[] = {{AudioOutput::Null, false}, {AudioOutput::Manual, true}};
+  for (const Case& c : cases) {
+    Engine e;
+    e.provide(std::make_unique<Mixer>(e, c.output));
+    const SoundBank& bank = soundBank(e, oneSound);
+    ASSERT_TRUE(bank.sfx()[1]);
+    EXPECT_EQ(bank.sfx()[1]->frames, 480u);
+    EXPECT_EQ(bank.sfx()[1]->samples.size(), c.samples ? 480u : 0u);
+    EXPECT_EQ(&soundBank(e, oneSound), &bank) << "made once";
+  }
 }
 
 TEST(SoundBank, FilesReplaceClipsByNumberAndBadOnesAreNamedAndSkipped) {
