@@ -30,8 +30,9 @@ class SdlAudioDevice {
     // No changes allowed: SDL converts to whatever the card wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+      // The sound system stays up: shutting it down waits about 0.1 s on its threads, and
+      // in front of the first frame.
       log.warning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
     auto d = std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(id));

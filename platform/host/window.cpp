@@ -113,7 +113,9 @@ std::string displayProblem() {
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
       !(asked && std::strcmp(asked, driver) == 0))
     problem = "no display was found";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With a display the window opens next: keeping video up spares a second connection to it,
+  // a good part of the time to the first frame. It goes with the process.
+  if (!problem.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return problem;
 }
 

@@ -198,16 +198,28 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
     backdropSurf = nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
+    // The vignette is the same in the four quarters: each row of it is worked out once, for
+    // the left half of a top row, and mirrored (it is most of the first frame's drawing).
+    std::vector<float> across(size_t(w + 1) / 2), shade(size_t(w), 1.f);
+    for (int x = 0; x < int(across.size()); ++x) {
+      const float dx = (x + 0.5f) / w - 0.5f;
+      across[x] = dx * dx * 1.6f;
+    }
+    int shadeRow = -1;
     for (int y = 0; y < h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
       float v = (y + 0.5f) / h;
       Color c = lerp(top, bottom, v);
+      const int mirrorY = std::min(y, h - 1 - y);
+      if (vignette && mirrorY != shadeRow) {
+        const float dy = (mirrorY + 0.5f) / h - 0.5f;
+        for (int x = 0; x < int(across.size()); ++x)
+          shade[x] = shade[w - 1 - x] =
+              1 - 0.55f * std::pow(std::min(1.f, (across[x] + dy * dy) * 2.1f), 1.6f);
+        shadeRow = mirrorY;
+      }
       for (int x = 0; x < w; ++x) {
-        float k = 1;
-        if (vignette) {
-          float dx = (x + 0.5f) / w - 0.5f, dy = v - 0.5f;
-          k = 1 - 0.55f * std::pow(std::min(1.f, (dx * dx * 1.6f + dy * dy) * 2.1f), 1.6f);
-        }
+        const float k = shade[x];
         row[x] = 0xff000000u | (uint32_t(u8(c.r * k)) << 16) | (uint32_t(u8(c.g * k)) << 8) | u8(c.b * k);
       }
     }
