@@ -1,6 +1,7 @@
 // The windowed frame loop: SDL events become the engine's input events, frames are paced at
 // the target frame rate, and each frame's real duration is measured.
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <cstring>
@@ -139,6 +140,8 @@ int runWindowed(Engine& engine, const Options& options) {
     float realDt = float(double(now - last) / freq);
     last = now;
     engine.frame(events, realDt);
+    if (engine.time().frameCount() == 1)
+      engine.log().info(fmt::format("first frame shown {:.1f} ms after start", msSinceStart()));
 
     // Pace to the target rate: sleep most of the rest, then wait out the last moment.
     const int fps = engine.time().targetFrameRate();

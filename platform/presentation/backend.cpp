@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/engine/log.h"
 
@@ -117,8 +118,29 @@ bool Presentation::Backend::openOffscreen(std::string& error) {
   return true;
 }
 
+namespace {
+
+/// Whether the machine has a graphics device that can draw. Without one, an accelerated
+/// renderer is a GL rasterizer in software: about 0.1 s to start, a thread per core and three
+/// times the processor time of SDL's own software renderer for the same frames.
+bool hasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The player's own choice of renderer (SDL_RENDER_DRIVER) stands.
+  const bool softwareOnly = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !hasGraphicsDevice();
+  if (softwareOnly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's own pixels, no GL
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = fmt::format("window: no video ({})", SDL_GetError());
     return false;
@@ -140,7 +162,7 @@ bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, 180, 320);
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!softwareOnly) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     error = fmt::format("window: no renderer ({})", SDL_GetError());
