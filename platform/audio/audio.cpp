@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "platform/audio/bank_cache.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/engine/engine.h"
@@ -72,12 +73,22 @@ void installAudio(Engine& engine, const AudioSettings& settings) {
 
 const SoundBank& soundBank(Engine& engine, SoundDesign (*design)()) {
   if (SoundBank* b = engine.service<SoundBank>()) return *b;
-  // With no device nobody hears the clips: their lengths are all the run needs of them.
-  const bool heard = Mixer::of(engine).output() != AudioOutput::Null;
-  SoundBank& bank = engine.provide(std::make_unique<SoundBank>(
-      design(), heard ? SoundBank::Samples::Made : SoundBank::Samples::LengthsOnly));
-  if (const AudioSettings* s = engine.service<AudioSettings>(); s && !s->soundsDir.empty())
-    bank.loadOverrides(s->soundsDir, engine.log());
+  const AudioSettings* settings = engine.service<AudioSettings>();
+  const SoundDesign d = design();
+  std::unique_ptr<SoundBank> made;
+  if (Mixer::of(engine).output() == AudioOutput::Null) {
+    // Nobody hears the clips: their lengths are all the run needs of them.
+    made = std::make_unique<SoundBank>(d, SoundBank::Samples::LengthsOnly);
+  } else {
+    const std::string key = settings && !settings->cacheFile.empty() ? buildIdentity() : std::string();
+    if (!key.empty()) made = readBankCache(settings->cacheFile, key, d, engine.log());
+    if (!made) {
+      made = std::make_unique<SoundBank>(d);
+      if (!key.empty()) writeBankCache(settings->cacheFile, key, *made, engine.log());
+    }
+  }
+  SoundBank& bank = engine.provide(std::move(made));
+  if (settings && !settings->soundsDir.empty()) bank.loadOverrides(settings->soundsDir, engine.log());
   return bank;
 }
 

@@ -129,7 +129,7 @@ TEST(SoundBank, TheEnginesBankIsMadeOnceWithTheFilesOfItsSettings) {
   fs::create_directories(dir);
   writeWav(dir / "5.wav", 48000, std::vector<int16_t>(480, 8000));
   Engine e;
-  installAudio(e, {.useDevice = false, .soundsDir = dir.string()});
+  installAudio(e, {.useDevice = false, .soundsDir = dir.string(), .cacheFile = {}});
   designsMade = 0;
   const SoundBank& first = soundBank(e, countedDesign);
   const SoundBank& again = soundBank(e, countedDesign);
