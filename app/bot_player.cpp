@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
@@ -56,7 +57,12 @@ void BotPlayer::update() {
     return;
   }
   if (scene == pd::Tournament::kScene) {
-    if (matchesStarted_ > 0) {  // one match a run: after it, the bot is done
+    if (matchesStarted_ > 0) {  // one match a run: after its results, the bot is done
+      if (resultsSince_ < 0) resultsSince_ = now;
+      if (now - resultsSince_ < kLinger) return;
+      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}",
+                                      formatN0(GameManager::gameScore), GameManager::destroyedMissionPegs,
+                                      GameManager::totalOrangePegsInLevel));
       engine().requestQuit();
       return;
     }
@@ -66,21 +72,14 @@ void BotPlayer::update() {
   }
   if (scene != kGameScene || !GameManager::isGameStarted) return;
 
-  const bool idle = CannonController::ballsInScene == 0;
-  if (GameManager::isGameFinished || GameManager::currentBalls <= 0) {
-    if (!idle) {
-      calmSince_ = -1;
-      return;
-    }
-    if (calmSince_ < 0) calmSince_ = now;
-    if (now - calmSince_ >= kLinger) {
-      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}",
-                                      formatN0(GameManager::gameScore), GameManager::destroyedMissionPegs,
-                                      GameManager::totalOrangePegsInLevel));
-      engine().requestQuit();
-    }
+  if (GameManager::isGameFinished) {
+    const auto* tally = GameoverPanelController::instance;
+    if (!tally || !tally->gameObject().activeInHierarchy()) return;
+    if (tallySince_ < 0) tallySince_ = now;
+    if (now - tallySince_ >= kWatchTally) press("ClickOnSubmitButton");
     return;
   }
+  const bool idle = CannonController::ballsInScene == 0;
   if (!CannonController::canShoot || !idle || !CannonController::instance) return;
 
   // Aim at an orange peg still standing (a random one), else at any peg.

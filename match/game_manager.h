@@ -1,6 +1,8 @@
 #pragma once
 // The one match: the match state (static fields, see core/match_state.h) that every other
-// component reads, the score ledger, and the scene's references to the match interface.
+// component reads, the score ledger, and the scene's references to the match interface. One
+// file per concern: game_manager.cpp (state, ledger, set-up, the named methods), _clock, _shots,
+// _end, _panels and _feedback; the messages themselves are shown by its FeedbackController.
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace pegdrop {
 
 class PegController;
 class LevelController;
-class DynamicFeedback;
+class FeedbackController;
 
 class GameManager : public pd::SingleInstance<GameManager>, public Match {
  public:
@@ -49,8 +51,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   pd::GameObject* helpPanel = nullptr;
   pd::GameObject* countdownPanel = nullptr;
   pd::GameObject* QuitPanel = nullptr;
-  std::vector<pd::GameObject*> availableFeedbacks;
-  DynamicFeedback* dynamicFeedbackPanel = nullptr;
+  /// The feedback items and the banner, shown by a component of their own on this object.
+  FeedbackController* feedback = nullptr;
 
   // --- lifecycle -----------------------------------------------------------------------------
   void onCreate() override;
@@ -68,8 +70,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   float GetBonusScore() const { return bonusScore; }
   int GetTimeScore() const;
   int GetFinalScore();
-  void SetScoreMultiplier(int amount) { currentScoreMultiplier = amount; }
-  void ResetScoreMultiplier() { currentScoreMultiplier = 1; }
+  void SetScoreMultiplier(int amount) override { currentScoreMultiplier = amount; }
+  void ResetScoreMultiplier() override { currentScoreMultiplier = 1; }
   void UpdateTotalDestroyedPegs(int amount) override { totalDestroyedPegs += amount; }
   int GetRemainingBalls() const { return currentBalls; }
 
@@ -90,21 +92,51 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ResetRoundData() override;
   pd::Task DisplayRoundScoreCo(float _score);
 
-  // --- clock ---------------------------------------------------------------------------------
+  // --- clock (game_manager_clock.cpp) --------------------------------------------------------
+  void update() override;
+  /// Runs the clock down while play runs; stands before it and shows 00:00 after it.
+  void HandleGameTimer();
   /// Adds seconds to the clock; the low-time alert is not armed again.
-  void GrantExtraTime(float amount) { remainingTime += amount; }
+  void GrantExtraTime(float amount) override { remainingTime += amount; }
+  /// "mm:ss" of whole minutes and seconds, each at least two digits.
+  static std::string FormatClock(float seconds);
 
-  // --- end of match and messages ----------------------------------------------------------
+  // --- end of match (game_manager_end.cpp) ---------------------------------------------------
+  /// Once every orange peg is hit, Gameover follows 1.5 s later.
   void CheckForWinCondition();
+  /// Ends the match: a fever finish, or the win or loss outro. Entered again, it only moves
+  /// the ending forward (see game_manager_end.cpp).
   void Gameover() override;
+  void DisplayFinalBottomBaskets();
+  /// Fires the balls left as blind shots, 1 s after Gameover and then every 0.75 s.
+  pd::Task ShootRemainingBallsCo();
+  void DisplayWinOutroPanel();
+  void HideWinOutroPanel();
+  void CloseWinOutroPanel();
+  void DisplayLoseOutroPanel();
+  void HideLoseOutroPanel();
+  void CloseLoseOutroPanel();
+  /// The loss outro's sentence for the orange pegs left.
+  static std::string LoseSentence(int remaining);
   /// Shows the tally panel, which submits the score.
   void DisplayGameoverPanel();
   /// The tally panel's submit action: back to the platform once the score is confirmed,
   /// else the platform's results with the final score. The platform is asked once.
   void ClickOnSubmitButton();
+
+  // --- in-match panels (game_manager_panels.cpp) --------------------------------------------
+  void ClickOnSettingsButton();
+  void ClickOnCloseSettingsPanel();
+  void CloseSettingsPanel();
+  void DisplayHelpPanel();
+  void ClickOnQuitButton();
+  /// Ends a running match through the clock: 0.1 s left, without the low-time alert.
+  void ClickOnConfirmQuitButton();
+  void ClickOnCancelQuitButton();
+  void CloseQuitPanel();
+
+  // --- messages (game_manager_feedback.cpp, shown by FeedbackController) -------------------
   void DisplayFeedback(int feedbackID) override;
-  pd::Task HideFeedbackCo(int feedbackID);
-  pd::Task CloseFeedbackCo(int powerupID);
   void DisplayDynamicFeedback(const std::string& _text) override;
 
   /// Index of the level template for a platform value v in [0, 1) and count templates;
@@ -112,9 +144,15 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   static int LevelIndexFor(float v, int count);
 
  private:
+  /// How far the end of the match has gone.
+  enum class Ending { None, Fever, Outro };
+
+  void ShowTime(float seconds);
+  void HandleEditorKeys();
   void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
   bool handedToPlatform_ = false;
+  Ending ending_ = Ending::None;
 };
 
 }  // namespace pegdrop

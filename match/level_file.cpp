@@ -92,6 +92,21 @@ std::string boardText() {
                      num(kBoardMaxY));
 }
 
+// The highest point of a peg's outline.
+float pegTop(const PegSpec& p) {
+  if (!p.brick) return p.y + kPegRadius;
+  Corners k = brickCorners(p);
+  return std::max({k.y[0], k.y[1], k.y[2], k.y[3]});
+}
+
+void refuseUnderHud(const std::string& what, float x, float y, float top) {
+  if (top > kHudBottomY + kSlack)
+    refuse(
+        fmt::format("{} at ({}, {}) reaches under the match interface (its top at y {:.2f}; the "
+                    "interface starts at {})",
+                    what, num(x), num(y), top, num(kHudBottomY)));
+}
+
 bool pegInBoard(const PegSpec& p) {
   if (!p.brick) return inBoard(p.x, p.y);
   Corners k = brickCorners(p);
@@ -155,6 +170,7 @@ PegSpec readPeg(const json& item, std::size_t n) {
 
   if (!pegInBoard(p))
     refuse(fmt::format("{} at ({}, {}) lies outside the board {}", where, num(p.x), num(p.y), boardText()));
+  refuseUnderHud(where, p.x, p.y, pegTop(p));
   return p;
 }
 
@@ -166,13 +182,18 @@ BouncerSpec readBouncer(const json& item, std::size_t n) {
   b.y = number(item, "y", where, std::nullopt);
   b.radius = number(item, "radius", where, kDefaultBouncerRadius);
   b.power = number(item, "power", where, kDefaultBouncerPower);
-  if (b.radius <= 0) refuse(fmt::format("{}: radius must be above 0, not {}", where, num(b.radius)));
-  if (b.power <= 0) refuse(fmt::format("{}: power must be above 0, not {}", where, num(b.power)));
+  if (b.radius < kMinBouncerRadius || b.radius > kMaxBouncerRadius)
+    refuse(fmt::format("{}: radius must be from {} to {}, not {}", where, num(kMinBouncerRadius),
+                       num(kMaxBouncerRadius), num(b.radius)));
+  if (b.power < kMinBouncerPower || b.power > kMaxBouncerPower)
+    refuse(fmt::format("{}: power must be from {} to {}, not {}", where, num(kMinBouncerPower),
+                       num(kMaxBouncerPower), num(b.power)));
   bool inside = b.x - b.radius >= kBoardMinX - kSlack && b.x + b.radius <= kBoardMaxX + kSlack &&
                 b.y - b.radius >= kBoardMinY - kSlack && b.y + b.radius <= kBoardMaxY + kSlack;
   if (!inside)
     refuse(fmt::format("{} at ({}, {}) with radius {} lies outside the board {}", where, num(b.x), num(b.y),
                        num(b.radius), boardText()));
+  refuseUnderHud(where, b.x, b.y, b.y + b.radius);
   return b;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
-#include "boosters/boosters_controller.h"
+#include "core/booster_bar.h"
 #include "core/match.h"
 #include "core/match_services.h"
 #include "core/particle_numbers.h"
@@ -12,6 +12,8 @@
 #include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
 #include "ui/orvel_particle_manager.h"
+
+#include "platform/engine/named_methods.h"
 
 namespace pegdrop {
 
@@ -37,8 +39,13 @@ namespace {
 constexpr float kFlashSeconds = 0.12f;
 }
 
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<PegController> kNamedMethods[] = {
+    PD_METHOD(PegController, Die),
+};
+
 void PegController::onCreate() {
-  method("Die", [this] { Die(); });
+  pd::registerMethods(*this, kNamedMethods);
   if (!myShape) myShape = gameObject().get<pd::SpriteRenderer>();
   Show(normalImage);
   if (hitGlow) hitGlow->setEnabled(false);
@@ -91,7 +98,7 @@ void PegController::MarkPegAsHit() {
   if (match) match->UpdateArrayOfTouchedPegs(this);
   Show(hitImage);
   if (hitGlow) hitGlow->setEnabled(true);
-  invoke("Die", destroyDelay);
+  invoke(PD_NAME(PegController, Die), destroyDelay);
   if (!match) return;
 
   const int kindScore = match->GetPegScoreByType(int(pegType));
@@ -103,7 +110,7 @@ void PegController::MarkPegAsHit() {
   match->AddScore(hitScore);
   match->UpdateTotalDestroyedPegs(1);
   if (pegType == PegTypes::BonusBooster) {
-    if (BoostersController::instance) BoostersController::instance->ReleaseNewBooster();
+    if (BoosterBar::current) BoosterBar::current->ReleaseNewBooster();
     match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Medium);
   }
@@ -114,7 +121,7 @@ void PegController::MarkPegAsHit() {
 }
 
 void PegController::DieDelayed(float delay) {
-  invoke("Die", delay);
+  invoke(PD_NAME(PegController, Die), delay);
 }
 
 void PegController::Die() {

@@ -242,7 +242,9 @@ bool Prefs::flush() {
   fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const std::string tmp = path_ + ".tmp";
-  if (std::string err = writeDurably(tmp, j.dump(2) + "\n"); !err.empty()) {
+  if (std::string err =
+          writeDurably(tmp, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+      !err.empty()) {
     fs::remove(tmp, ec);
     return writeFailed(fmt::format("preferences file {} could not be written: {}", tmp, err));
   }

@@ -53,7 +53,7 @@ class Trace {
   std::vector<std::string> lines_;
 };
 
-/// JSON text of a string, quoted and escaped.
+/// JSON text of a string, quoted and escaped; bytes that are not UTF-8 become U+FFFD.
 std::string jsonQuote(std::string_view s);
 
 }  // namespace pd

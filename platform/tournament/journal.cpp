@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,19 @@ class Statement {
   sqlite3_stmt* st_ = nullptr;
   int rc_;
 };
+
+// A scores table made by another program passes CREATE TABLE IF NOT EXISTS; found here, it is
+// refused at open instead of failing at the first score.
+std::string missingColumn(sqlite3* db) {
+  Statement q(db, "PRAGMA table_info(scores)");
+  std::set<std::string> have;
+  while (q.ok() && sqlite3_step(q.get()) == SQLITE_ROW)
+    if (const unsigned char* name = sqlite3_column_text(q.get(), 1))
+      have.insert(reinterpret_cast<const char*>(name));
+  for (const char* c : {"id", "match", "run_seed", "seed", "level", "score", "recorded_at"})
+    if (!have.count(c)) return c;
+  return {};
+}
 
 }  // namespace
 
@@ -83,6 +97,9 @@ std::string MatchJournal::prepare() {
   sqlite3_free(msg);
   writable_ = false;
   if (rc != SQLITE_OK) return fmt::format("the match journal {} cannot be used: {}", path_, err);
+  if (std::string column = missingColumn(db_); !column.empty())
+    return fmt::format("the match journal {} holds a scores table of another kind (it has no column {})",
+                       path_, column);
   writable_ = sqlite3_db_readonly(db_, "main") != 1;
   if (!writable_) return fmt::format("the match journal {} cannot be written: it is read-only", path_);
   return {};

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/game_run.h"
+#include "common/temp_dir.h"
 #include "platform/tournament/tournament.h"
 
 namespace {
@@ -78,9 +79,9 @@ std::string readFile(const std::string& path) {
 // The same seed gives the same whole match, byte for byte: menu, platform, level, shots.
 TEST(Determinism, TwoBotMatchesWithOneSeedGiveTheSameTrace) {
   std::string traces[2];
+  pdtest::TempDir dir;
   for (int i = 0; i < 2; ++i) {
-    std::string file =
-        (std::filesystem::temp_directory_path() / fmt::format("pegdrop-bot-{}.jsonl", i)).string();
+    std::string file = dir / fmt::format("bot-{}.jsonl", i);
     std::string cmd =
         fmt::format("{} --headless --bot --seed 5 --trace {} >/dev/null 2>&1", PEGDROP_BINARY, file);
     ASSERT_EQ(std::system(cmd.c_str()), 0);

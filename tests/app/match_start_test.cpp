@@ -5,8 +5,12 @@
 #include <fstream>
 
 #include "common/game_run.h"
+#include "common/temp_dir.h"
 #include "match/game_manager.h"
+#include "match/level_file.h"
+#include "platform/render/camera.h"
 #include "platform/tournament/tournament.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 
 using namespace pegdrop;
@@ -64,7 +68,8 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
 }
 
 TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
-  auto file = std::filesystem::temp_directory_path() / "pegdrop-broken-level.json";
+  pdtest::TempDir dir;
+  auto file = dir.path() / "broken-level.json";
   std::ofstream(file) << R"({"name": "x", "pegs": [{"x": 9, "y": 0, "kind": "Normal"}]})";
   GameRun run;
   run.options.level = file.string();
@@ -75,4 +80,86 @@ TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
   std::filesystem::remove(file);
 }
 
+// The match interface belongs to the board: at any window shape it lies inside the board's frame,
+// and the bars under the top strip stay above the peg area.
+TEST(MatchLayout, InterfaceSitsInTheBoardsFrameAboveThePegs) {
+  for (auto [w, h] : {std::pair{960, 540}, {600, 800}, {540, 960}, {400, 960}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", w, h));
+    GameRun run{11};
+    run.options.windowWidth = w;
+    run.options.windowHeight = h;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.until("Menu"));
+    ASSERT_TRUE(run.engine.service<pd::Tournament>()->launch());
+    run.frames(1);
+    ASSERT_TRUE(run.engine.service<pd::Tournament>()->beginMatch());
+    ASSERT_TRUE(run.until("Game", 1));
+    run.frames(1);
+
+    const pd::Camera* cam = pd::Camera::main(run.engine);
+    ASSERT_NE(cam, nullptr);
+    const pd::Vec2 topLeft = cam->worldToScreen({-2.8125f, 5}),
+                   bottomRight = cam->worldToScreen({2.8125f, -5});
+    EXPECT_GE(topLeft.x, -0.5f) << "the board's frame shows whole";
+    EXPECT_LE(bottomRight.x, float(w) + 0.5f);
+    const float pegAreaTop = cam->worldToScreen({0, kHudBottomY}).y;
+
+    pd::GameObject* canvas = run.engine.find("MatchCanvas");
+    ASSERT_NE(canvas, nullptr);
+    int checked = 0;
+    std::vector<pd::GameObject*> todo{canvas};
+    while (!todo.empty()) {
+      pd::GameObject* o = todo.back();
+      todo.pop_back();
+      for (pd::GameObject* c : o->children()) todo.push_back(c);
+      if (o == canvas || !o->get<pd::RectTransform>()) continue;
+      const pd::Rect r = pd::screenRect(*o);
+      EXPECT_GE(r.min.x, topLeft.x - 0.5f) << o->name();
+      EXPECT_LE(r.max.x, bottomRight.x + 0.5f) << o->name();
+      EXPECT_GE(r.min.y, topLeft.y - 0.5f) << o->name();
+      ++checked;
+    }
+    EXPECT_GE(checked, 15);
+    for (const char* bar : {"extraBallBarGroup", "boosterBar"}) {
+      pd::GameObject* o = run.engine.find(bar);
+      ASSERT_NE(o, nullptr) << bar;
+      EXPECT_LE(pd::screenRect(*o).max.y, pegAreaTop) << bar << " reaches down over the pegs";
+    }
+  }
+}
+
 }  // namespace
+
+TEST_F(MatchStart, TheBarIsDealtHiddenAndAReleasedButtonIsPressedLikeAnyOther) {
+  int dealt = 0;
+  for (const std::string& line : run.engine.trace().linesOf("spawn"))
+    dealt += line.find("Booster\",\"tag\"") != std::string::npos;
+  EXPECT_EQ(dealt, 3);
+  const auto& locate = run.engine.automation().locateButton;
+  EXPECT_FALSE(locate("UseThisBooster", 0)) << "dealt buttons are out of reach";
+
+  run.seconds(2.8);
+  run.engine.input().setEditor(true);
+  using K = pd::InputEvent::Kind;
+  run.engine.frame({{K::Key, 0, {}, "B"}}, pdtest::kFrame);
+  auto at = locate("UseThisBooster", 0);
+  ASSERT_TRUE(at);
+  EXPECT_FALSE(locate("UseThisBooster", 1));
+  run.engine.frame({{K::MouseMove, 0, *at, {}}, {K::MouseDown, 0, *at, {}}}, pdtest::kFrame);
+  run.engine.frame({{K::MouseUp, 0, *at, {}}}, pdtest::kFrame);
+  int applied = 0;
+  for (const auto& entry : run.engine.log().entries())
+    applied += entry.text.find("is activated ==>") != std::string::npos;
+  EXPECT_EQ(applied, 1);
+}
+
+TEST_F(MatchStart, MultiballBeforeTheFirstShotSaysWhyOnTheBanner) {
+  run.seconds(2.8);
+  run.engine.input().setEditor(true);
+  run.engine.frame({{pd::InputEvent::Kind::Key, 0, {}, "1"}}, pdtest::kFrame);
+  EXPECT_TRUE(run.engine.log().contains("There's no ball available in the scene!"));
+  int banner = 0;
+  for (const std::string& line : run.engine.trace().linesOf("text"))
+    banner += line.find("Only usable after the ball is shot") != std::string::npos;
+  EXPECT_EQ(banner, 1);
+}

@@ -6,6 +6,7 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
 #include "common/frames.h"
+#include "common/temp_dir.h"
 #include "match/game_manager.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/engine.h"
@@ -53,8 +54,8 @@ struct Audio : ::testing::Test {
 
 TEST_F(Audio, FirstRunWritesTheDefaultsOnceAndLaterRunsLeaveThemAlone) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "pegdrop-audio-first-run.json";
-  fs::remove(file);
+  pdtest::TempDir dir;
+  const fs::path file = dir.path() / "first-run.json";
   {
     pd::Engine run;
     run.prefs().open(file.string());
@@ -235,11 +236,15 @@ TEST_F(Audio, FadeoutReachesSilenceInAboutASecondAndResetRestoresTheSetting) {
 TEST_F(Audio, FadeoutRunByAnotherComponentEndsWhenThePlayerGoes) {
   build();
   auto& panel = e.create("panel").add<pd::Component>();
-  panel.startRoutine(sfx->SfxVolumeFadeoutCo());
+  const pd::RoutineHandle fade = panel.startRoutine(sfx->SfxVolumeFadeoutCo());
   pdtest::runFrames(e, 2);
+  ASSERT_TRUE(fade->running()) << "the fade outlives the frames before the removal";
   e.remove(sfx->gameObject());
-  pdtest::runSeconds(e, 1.5);  // the fade must not touch the removed player (the sanitizer build checks)
-  SUCCEED();
+  // The frame of the removal frees the player; the fade's next step sees it gone and ends,
+  // without touching its sources (the sanitizer build also checks that no freed memory is read).
+  pdtest::runFrames(e, 2);
+  EXPECT_TRUE(fade->finished());
+  EXPECT_TRUE(panel.isActiveAndEnabled()) << "the fade ended by itself, not with its owner";
 }
 
 TEST_F(Audio, DelayedEffectsWaitInGameTime) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_dir.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
@@ -57,9 +58,8 @@ TEST(SoundBank, IsMadeWithSamplesOnlyWhenSomeoneCanHearThem) {
 }
 
 TEST(SoundBank, FilesReplaceClipsByNumberAndBadOnesAreNamedAndSkipped) {
-  fs::path dir = fs::temp_directory_path() / "pegdrop-sounds-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  pdtest::TempDir tmp;
+  const fs::path& dir = tmp.path();
   writeWav(dir / "45.wav", 24000, std::vector<int16_t>(2400, 16384));  // 0.1 s at half the rate
   std::ofstream(dir / "7.wav") << "not a sound";
   std::ofstream(dir / "90.wav") << "out of range";
@@ -124,9 +124,8 @@ SoundDesign countedDesign() {
 }
 
 TEST(SoundBank, TheEnginesBankIsMadeOnceWithTheFilesOfItsSettings) {
-  fs::path dir = fs::temp_directory_path() / "pegdrop-sounds-engine-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  pdtest::TempDir tmp;
+  const fs::path& dir = tmp.path();
   writeWav(dir / "5.wav", 48000, std::vector<int16_t>(480, 8000));
   Engine e;
   installAudio(e, {.useDevice = false, .soundsDir = dir.string(), .cacheFile = {}});

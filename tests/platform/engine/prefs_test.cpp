@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "common/frames.h"
+#include "common/temp_dir.h"
 #include "platform/engine/engine.h"
 
 using namespace pd;
@@ -16,9 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PrefsTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() /
-                 ("pegdrop-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  pdtest::TempDir tmp;
+  fs::path dir = tmp.path() / "prefs";
   std::string file = (dir / "sub" / "prefs.json").string();
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override { fs::remove_all(dir); }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/frames.h"
+#include "common/temp_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/host/script.h"
 
@@ -137,8 +138,8 @@ int run(const std::string& args) {
 }
 
 TEST(Headless, SameScriptGivesAnIdenticalTrace) {
-  fs::path dir = fs::temp_directory_path() / "pegdrop-determinism";
-  fs::create_directories(dir);
+  pdtest::TempDir tmp;  // of this process alone: other runs of the suite may go on at once
+  const fs::path& dir = tmp.path();
   fs::path script = dir / "s.txt";
   std::ofstream(script) << "frames 30\ntap 270 700\nwait 1\nkey R\nframes 5\n";
   for (int i = 0; i < 2; ++i)
@@ -148,12 +149,11 @@ TEST(Headless, SameScriptGivesAnIdenticalTrace) {
   std::string a = readAll(dir / "t0.jsonl"), b = readAll(dir / "t1.jsonl");
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
-  fs::remove_all(dir);
 }
 
 TEST(Headless, BadOptionsAndScriptsExitWithTwo) {
-  fs::path dir = fs::temp_directory_path() / "pegdrop-badinput";
-  fs::create_directories(dir);
+  pdtest::TempDir tmp;
+  const fs::path& dir = tmp.path();
   std::ofstream(dir / "bad.txt") << "frames 1\nfly away\n";
   EXPECT_EQ(WEXITSTATUS(run("--headless --frames nope")), 2);
   EXPECT_EQ(WEXITSTATUS(run("--headless --window 12")), 2);
@@ -167,7 +167,6 @@ TEST(Headless, BadOptionsAndScriptsExitWithTwo) {
                   .c_str());
   EXPECT_EQ(readAll(out), "");
   EXPECT_EQ(WEXITSTATUS(run("--help")), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

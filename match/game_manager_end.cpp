@@ -1,0 +1,193 @@
+// The end of the match: the win check, Gameover with its fever finish (prize baskets and
+// blind shots of the balls left), the win and loss outros, the tally panel and its submit
+// action.
+//
+// A repeated Gameover. Its triggers can coincide: the last ball of the stock clearing the
+// mission (its shot end and the win's delayed call), the clock running out within the 1.5 s
+// before the win's call, the player firing during those 1.5 s, a ball still in flight after a
+// loss by time hitting the last orange pegs, the editor's forced win. The match therefore
+// keeps how far its ending has gone (ending_) and a later entry only moves it forward:
+// - the first entry that starts the fever finish (a win with balls left) cancels every
+//   pending Gameover call; entries while the blind shots are still being fired change
+//   nothing, so they are fired once, for the balls left at that moment;
+// - the first entry that shows an outro (the fever's last shot end, a win with no ball left,
+//   or a loss) cancels the pending calls too, and every later entry returns at once: one
+//   outro, one tally panel, one submission;
+// - an ending once shown stands: orange pegs hit afterwards still count and score, but a
+//   clear after a loss is shown neither wins nor earns the clear bonus.
+#include <fmt/format.h>
+
+#include "audio/orvel_audio_manager.h"
+#include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
+#include "match/feedback_controller.h"
+#include "match/game_manager.h"
+#include "physics/cannon_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
+#include "platform/tournament/tournament.h"
+#include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
+
+namespace pegdrop {
+
+namespace {
+constexpr float kWinGameoverDelay = 1.5f;
+constexpr float kFirstBlindShotAfter = 1.f;
+constexpr float kBlindShotInterval = 0.75f;
+constexpr float kEndOfMatchMusic = 0.15f;
+constexpr float kWinOutroHideAt = 4.f, kWinOutroTallyAt = 5.f;
+constexpr float kLoseOutroHideAt = 2.f, kLoseOutroTallyAt = 3.f;
+constexpr float kOutroClosing = 1.f;
+
+constexpr float kFeverVolume = 0.5f;
+
+void LowerMusic() {
+  if (OrvelAudioManager::instance) OrvelAudioManager::instance->ForceUpdateMusicVolume(kEndOfMatchMusic);
+}
+}  // namespace
+
+void GameManager::CheckForWinCondition() {
+  if (destroyedMissionPegs < totalOrangePegsInLevel) return;
+  if (ending_ == Ending::Outro && !isClearedAllMissionItems) {
+    engine().log().info("All mission pegs are down, after the match was lost");
+    return;
+  }
+  engine().log().info("Yay, you have destroyed all mission pegs! You won!");
+  isClearedAllMissionItems = true;
+  invoke(PD_NAME(GameManager, Gameover), kWinGameoverDelay);
+}
+
+void GameManager::Gameover() {
+  isGameFinished = true;
+  if (ending_ == Ending::Outro) return;
+  if (isClearedAllMissionItems && currentBalls > 0) {
+    if (ending_ == Ending::Fever) return;
+    ending_ = Ending::Fever;
+    cancelInvoke(PD_NAME(GameManager, Gameover));
+    isEndedWithFever = true;
+    SfxPlayer::PlayIfPresent(sfx::kFever, 1.f, kFeverVolume);
+    LowerMusic();
+    DisplayFinalBottomBaskets();
+    startRoutine(ShootRemainingBallsCo());
+    return;
+  }
+  ending_ = Ending::Outro;
+  cancelInvoke(PD_NAME(GameManager, Gameover));
+  if (isClearedAllMissionItems) {
+    if (!isEndedWithFever) SfxPlayer::PlayIfPresent(sfx::kWin, 1.f, 1.f);
+    DisplayWinOutroPanel();
+  } else {
+    SfxPlayer::PlayIfPresent(sfx::kLose, 1.f, 1.f);
+    LowerMusic();
+    DisplayLoseOutroPanel();
+  }
+}
+
+void GameManager::DisplayFinalBottomBaskets() {
+  if (extraBallBarGroup) extraBallBarGroup->setActive(false);
+  if (mainBasket) mainBasket->setActive(false);
+  if (finalPrizeBasketsGroup) finalPrizeBasketsGroup->setActive(true);
+  if (extremeFeverPanel) {
+    extremeFeverPanel->setActive(true);
+    pd::playState(extremeFeverPanel, "PopIn");
+  }
+  if (blackFader) blackFader->setActive(true);
+}
+
+pd::Task GameManager::ShootRemainingBallsCo() {
+  co_await pd::waitSeconds(kFirstBlindShotAfter);
+  const int n = currentBalls;
+  for (int fired = 0; fired < n && CannonController::instance; ++fired) {
+    CannonController::instance->PerformBlindShoot();
+    co_await pd::waitSeconds(kBlindShotInterval);
+  }
+  // The last blind shot's end brings the win outro; with nothing in play there is no such end.
+  if (currentBalls <= 0 && CannonController::ballsInScene <= 0) Gameover();
+}
+
+// --- outros ----------------------------------------------------------------------------------
+
+void GameManager::DisplayWinOutroPanel() {
+  if (feedback) feedback->DismissAll();
+  if (extremeFeverPanel) extremeFeverPanel->setActive(false);
+  if (blackFader) blackFader->setActive(false);
+  if (winOutroPanel) {
+    winOutroPanel->setActive(true);
+    pd::playState(winOutroPanel, "PopIn");
+  }
+  invoke(PD_NAME(GameManager, DisplayGameoverPanel), kWinOutroTallyAt);
+  invoke(PD_NAME(GameManager, HideWinOutroPanel), kWinOutroHideAt);
+}
+
+void GameManager::HideWinOutroPanel() {
+  pd::playState(winOutroPanel, "PopOut");
+  invoke(PD_NAME(GameManager, CloseWinOutroPanel), kOutroClosing);
+}
+
+void GameManager::CloseWinOutroPanel() {
+  if (winOutroPanel) winOutroPanel->setActive(false);
+}
+
+void GameManager::DisplayLoseOutroPanel() {
+  if (feedback) feedback->DismissAll();
+  if (extremeFeverPanel) extremeFeverPanel->setActive(false);
+  if (blackFader) blackFader->setActive(false);
+  if (loseOutroPanel) {
+    loseOutroPanel->setActive(true);
+    pd::playState(loseOutroPanel, "PopIn");
+  }
+  if (loseOutroPanelDescriptionUI)
+    loseOutroPanelDescriptionUI->setText(LoseSentence(GetRemainingMissionPegs()));
+  invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
+  invoke(PD_NAME(GameManager, HideLoseOutroPanel), kLoseOutroHideAt);
+}
+
+std::string GameManager::LoseSentence(int remaining) {
+  return remaining < 2 ? fmt::format("Only {} orange peg were left!", remaining)
+                       : fmt::format("Only {} orange pegs were left", remaining);
+}
+
+void GameManager::HideLoseOutroPanel() {
+  pd::playState(loseOutroPanel, "PopOut");
+  invoke(PD_NAME(GameManager, CloseLoseOutroPanel), kOutroClosing);
+}
+
+void GameManager::CloseLoseOutroPanel() {
+  if (loseOutroPanel) loseOutroPanel->setActive(false);
+}
+
+// --- the tally and its submit action ---------------------------------------------------------
+
+void GameManager::DisplayGameoverPanel() {
+  if (SfxPlayer::instance) SfxPlayer::instance->StopCurrentSfxs();
+  if (!gameoverPanel) return;
+  ConnectGameoverPanel();
+  gameoverPanel->setActive(true);
+  pd::playState(gameoverPanel, "PopIn");
+}
+
+void GameManager::ClickOnSubmitButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  // The platform's screen replaces the scene at the end of the frame: a second press (or the
+  // automatic submission in the same frame) must not hand the match over twice.
+  if (handedToPlatform_) return;
+  pd::Tournament* platform = engine().service<pd::Tournament>();
+  if (isScoreSubmitted) {
+    engine().log().info("Score is already submitted!");
+    handedToPlatform_ = true;
+    if (platform) platform->returnToPlatform();
+    return;
+  }
+  engine().log().info("Submit score with displaying tournament results");
+  // The score the tally counted up and submitted, so the results show the same number.
+  const auto* panel = gameoverPanel ? gameoverPanel->get<GameoverPanelController>() : nullptr;
+  const int score = panel && panel->submittedScore() ? *panel->submittedScore() : GetFinalScore();
+  handedToPlatform_ = true;
+  if (platform)
+    platform->displayResults(score);
+  else
+    engine().log().warning("No tournament platform to show the results");
+}
+
+}  // namespace pegdrop

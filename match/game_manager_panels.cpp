@@ -1,0 +1,68 @@
+// The settings, help and quit panels of the match screen. None of them pauses the match. A
+// confirmed quit ends the match through the clock, as if it had run out: the time-up, its
+// message and sound, then the usual end; the score reached so far is submitted by the tally.
+#include "audio/sfx_player.h"
+#include "core/sound_numbers.h"
+#include "match/game_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
+
+namespace pegdrop {
+
+namespace {
+constexpr float kPanelClosing = 0.5f;
+/// Below one second: the clock's next frame performs the time-up.
+constexpr float kQuitClock = 0.1f;
+
+void Open(pd::GameObject* panel) {
+  if (!panel) return;
+  panel->setActive(true);
+  pd::playState(panel, "PopIn");
+}
+}  // namespace
+
+void GameManager::ClickOnSettingsButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  Open(settingsPanel);
+}
+
+void GameManager::ClickOnCloseSettingsPanel() {
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
+  pd::playState(settingsPanel, "PopOut");
+  invoke(PD_NAME(GameManager, CloseSettingsPanel), kPanelClosing);
+}
+
+void GameManager::CloseSettingsPanel() {
+  if (settingsPanel) settingsPanel->setActive(false);
+}
+
+void GameManager::DisplayHelpPanel() {
+  Open(helpPanel);
+}
+
+void GameManager::ClickOnQuitButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  Open(QuitPanel);
+}
+
+void GameManager::ClickOnConfirmQuitButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  CloseQuitPanel();
+  CloseSettingsPanel();
+  // A finished match keeps the time it ended with: that time is scored.
+  if (isGameFinished) return;
+  canDisplayTimerAlert = false;
+  remainingTime = kQuitClock;
+}
+
+void GameManager::ClickOnCancelQuitButton() {
+  SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
+  pd::playState(QuitPanel, "PopOut");
+  invoke(PD_NAME(GameManager, CloseQuitPanel), kPanelClosing);
+}
+
+void GameManager::CloseQuitPanel() {
+  if (QuitPanel) QuitPanel->setActive(false);
+}
+
+}  // namespace pegdrop

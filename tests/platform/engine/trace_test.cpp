@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/trace.h"
+
+namespace {
+
+// Every trace line must stay JSON that a strict reader takes, whatever bytes a script or a
+// message brought in: well-formed UTF-8 passes unchanged, each bad byte becomes U+FFFD.
+TEST(Trace, TextsAreValidJsonWhateverTheirBytes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+      {"a\xff\xfe"
+       "b",
+       "\"a\\ufffd\\ufffdb\""},
+      {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},
+      {"\x80 alone", "\"\\ufffd alone\""},
+      {"overlong \xc0\xaf", "\"overlong \\ufffd\\ufffd\""},
+      {"surrogate \xed\xa0\x80", "\"surrogate \\ufffd\\ufffd\\ufffd\""},
+      {"beyond \xf4\x90\x80\x80", "\"beyond \\ufffd\\ufffd\\ufffd\\ufffd\""},
+      {"quote \" slash \\ tab \t bell \x07", "\"quote \\\" slash \\\\ tab \\t bell \\u0007\""},
+  };
+  for (const Case& c : cases) {
+    const std::string q = pd::jsonQuote(c.in);
+    EXPECT_EQ(q, c.out);
+    EXPECT_NO_THROW((void)nlohmann::json::parse(q)) << q;
+  }
+}
+
+TEST(Trace, ALogLineWithBadBytesStaysOneJsonObject) {
+  pd::Engine e;
+  e.trace().captureInMemory(true);
+  e.log().warning("click: no active button 0 bound to \xff\xfe");
+  auto lines = e.trace().linesOf("log");
+  ASSERT_EQ(lines.size(), 1u);
+  auto j = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(j["text"], "click: no active button 0 bound to \xef\xbf\xbd\xef\xbf\xbd");
+}
+
+}  // namespace
