@@ -23,6 +23,8 @@ void Open(pd::GameObject* panel) {
 
 void GameManager::ClickOnSettingsButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  // Reopened while still popping out: the pending close would hide it again.
+  cancelInvoke(PD_NAME(GameManager, CloseSettingsPanel));
   Open(settingsPanel);
 }
 
@@ -42,6 +44,7 @@ void GameManager::DisplayHelpPanel() {
 
 void GameManager::ClickOnQuitButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  cancelInvoke(PD_NAME(GameManager, CloseQuitPanel));
   Open(QuitPanel);
 }
 

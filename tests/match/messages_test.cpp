@@ -114,6 +114,20 @@ TEST(InMatchPanels, OpenWithTheirSoundAndCloseHalfASecondAfterPoppingOut) {
   EXPECT_FLOAT_EQ(GameManager::remainingTime, 0.1f);
 }
 
+TEST(InMatchPanels, AReopenedPanelStaysOpenWhenItsEarlierCloseFallsDue) {
+  Messages m;
+  m.gm->ClickOnSettingsButton();
+  m.gm->ClickOnQuitButton();
+  m.gm->ClickOnCloseSettingsPanel();
+  m.gm->ClickOnCancelQuitButton();
+  pdtest::runSeconds(m.e, 0.2);
+  m.gm->ClickOnSettingsButton();
+  m.gm->ClickOnQuitButton();
+  pdtest::runSeconds(m.e, 1);
+  EXPECT_TRUE(m.gm->settingsPanel->activeSelf());
+  EXPECT_TRUE(m.gm->QuitPanel->activeSelf());
+}
+
 TEST(InMatchPanels, QuitDuringTheCountdownTakesEffectOnTheFirstFrameOfPlay) {
   Messages m;
   m.gm->ClickOnConfirmQuitButton();
