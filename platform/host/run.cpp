@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/engine/engine.h"
@@ -18,7 +19,16 @@ constexpr uint64_t kDefaultSeed = 20261222;
 // Far above any script written by hand or by a tool (an hour's recording in a window is
 // about 5 MB); bounds what a wrong file can cost.
 constexpr size_t kMaxScriptBytes = 16 << 20;
+
+std::chrono::steady_clock::time_point started() {
+  static const auto t = std::chrono::steady_clock::now();
+  return t;
+}
 }  // namespace
+
+double msSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started()).count();
+}
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
   if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
@@ -139,6 +149,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 }
 
 int runGame(int argc, char** argv, const GameSetup& setup) {
+  started();
   std::vector<std::string> args(argv + 1, argv + argc);
   Mode mode = Mode::Play;
   std::string recording;
