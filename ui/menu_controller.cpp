@@ -5,11 +5,10 @@
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/links/links.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
-
-#include "platform/engine/named_methods.h"
 
 namespace pegdrop {
 
@@ -24,9 +23,7 @@ void display(pd::GameObject* panel) {
   pd::playState(panel, "PopIn");
 }
 
-}  // namespace
-
-// Every method that a button, a delayed call or an animation event calls by name.
+// Every method that a button or a delayed call calls by name.
 const pd::NamedMethod<MenuController> kNamedMethods[] = {
     PD_METHOD(MenuController, ClickOnPlayButton),      PD_METHOD(MenuController, LoadGameScene),
     PD_METHOD(MenuController, DisplaySettingsPanel),   PD_METHOD(MenuController, CloseSettingsPanel),
@@ -34,6 +31,8 @@ const pd::NamedMethod<MenuController> kNamedMethods[] = {
     PD_METHOD(MenuController, CloseHelpPanel),         PD_METHOD(MenuController, HideHelpPanel),
     PD_METHOD(MenuController, ClickOnCommunityButton),
 };
+
+}  // namespace
 
 void MenuController::onCreate() {
   SingleInstance::onCreate();

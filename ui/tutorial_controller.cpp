@@ -6,9 +6,8 @@
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
-#include "platform/ui/widgets.h"
-
 #include "platform/engine/named_methods.h"
+#include "platform/ui/widgets.h"
 
 namespace pegdrop {
 
@@ -19,18 +18,18 @@ void setReacts(pd::GameObject* o, bool on) {
     if (auto* b = o->get<pd::Button>()) b->interactable = on;
 }
 
-}  // namespace
-
-// Every method that a button, a delayed call or an animation event calls by name.
+// Every method that a button or a delayed call calls by name.
 const pd::NamedMethod<TutorialController> kNamedMethods[] = {
+    PD_METHOD(TutorialController, ClickOnNextButton),
+    PD_METHOD(TutorialController, ClickOnPreviousButton),
     PD_METHOD(TutorialController, ClickOnCloseTutorialButton),
     PD_METHOD(TutorialController, ClosePanelDelayed),
     PD_METHOD(TutorialController, DisplayPanel),
 };
 
+}  // namespace
+
 void TutorialController::onCreate() {
-  method("RightLeftNavigation(true)", [this] { RightLeftNavigation(true); });
-  method("RightLeftNavigation(false)", [this] { RightLeftNavigation(false); });
   pd::registerMethods(*this, kNamedMethods);
 }
 

@@ -14,14 +14,16 @@ namespace pd {
 
 class Time;
 
-using TraceValue = std::variant<int64_t, double, bool, std::string>;
+/// A float stays a float so that it prints in its own shortest form (0.1, not the widened
+/// 0.10000000149011612); a double prints in its shortest form as a double.
+using TraceValue = std::variant<int64_t, float, double, bool, std::string>;
 
 struct TraceField {
   std::string_view key;
   TraceValue value;
   TraceField(std::string_view k, int v) : key(k), value(int64_t(v)) {}
   TraceField(std::string_view k, int64_t v) : key(k), value(v) {}
-  TraceField(std::string_view k, float v) : key(k), value(double(v)) {}
+  TraceField(std::string_view k, float v) : key(k), value(v) {}
   TraceField(std::string_view k, double v) : key(k), value(v) {}
   TraceField(std::string_view k, bool v) : key(k), value(v) {}
   TraceField(std::string_view k, const char* v) : key(k), value(std::string(v)) {}

@@ -146,6 +146,20 @@ TEST(InMatchPanels, ReopenedWhilePoppingOutStaysOpen) {
   }
 }
 
+TEST(InMatchPanels, AReopenedPanelStaysOpenWhenItsEarlierCloseFallsDue) {
+  Messages m;
+  m.gm->ClickOnSettingsButton();
+  m.gm->ClickOnQuitButton();
+  m.gm->ClickOnCloseSettingsPanel();
+  m.gm->ClickOnCancelQuitButton();
+  pdtest::runSeconds(m.e, 0.2);
+  m.gm->ClickOnSettingsButton();
+  m.gm->ClickOnQuitButton();
+  pdtest::runSeconds(m.e, 1);
+  EXPECT_TRUE(m.gm->settingsPanel->activeSelf());
+  EXPECT_TRUE(m.gm->QuitPanel->activeSelf());
+}
+
 TEST(InMatchPanels, QuitDuringTheCountdownTakesEffectOnTheFirstFrameOfPlay) {
   Messages m;
   m.gm->ClickOnConfirmQuitButton();
