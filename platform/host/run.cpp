@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/engine/engine.h"
@@ -14,7 +15,16 @@ namespace {
 constexpr uint64_t kDefaultSeed = 20261222;
 // Far above any script written by hand or by a tool; bounds what a wrong file can cost.
 constexpr size_t kMaxScriptBytes = 16 << 20;
+
+std::chrono::steady_clock::time_point started() {
+  static const auto t = std::chrono::steady_clock::now();
+  return t;
+}
 }  // namespace
+
+double msSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started()).count();
+}
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
   if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
@@ -80,6 +90,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 }
 
 int runGame(int argc, char** argv, const GameSetup& setup) {
+  started();
   Options o;
   if (auto code = parseOptions(argc, argv, o)) return *code;
   if (!o.script.empty() && !o.headless) {

@@ -19,6 +19,9 @@ using GameSetup = std::function<std::optional<int>(Engine&, const Options&)>;
 /// The whole program: returns the process exit code.
 int runGame(int argc, char** argv, const GameSetup& setup);
 
+/// Milliseconds of the wall clock since runGame began (start-up figures for the log).
+double msSinceStart();
+
 /// Sets the engine up from the options (log, trace, prefs, seed, subsystems) and calls setup.
 /// Returns an exit code when it cannot go on.
 std::optional<int> prepareEngine(Engine& engine, const Options& options, const GameSetup& setup);

@@ -1,6 +1,7 @@
 // The windowed frame loop: SDL events become the engine's input events, frames are paced at
 // the target frame rate, and each frame's real duration is measured.
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <cstring>
@@ -113,7 +114,9 @@ std::string displayProblem() {
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
       !(asked && std::strcmp(asked, driver) == 0))
     problem = "no display was found";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With a display the window opens next: keeping video up spares a second connection to it,
+  // a good part of the time to the first frame. It goes with the process.
+  if (!problem.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return problem;
 }
 
@@ -137,6 +140,8 @@ int runWindowed(Engine& engine, const Options& options) {
     float realDt = float(double(now - last) / freq);
     last = now;
     engine.frame(events, realDt);
+    if (engine.time().frameCount() == 1)
+      engine.log().info(fmt::format("first frame shown {:.1f} ms after start", msSinceStart()));
 
     // Pace to the target rate: sleep most of the rest, then wait out the last moment.
     const int fps = engine.time().targetFrameRate();
