@@ -142,7 +142,6 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.countdownPanel = &countdown;
 
   buildOutroPanels(ui, gm);
-  buildGameoverPanel(ui, gm);
   gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
               {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
@@ -178,6 +177,9 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
   gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
+
+  // The last screen is drawn over everything, panels the player left open included.
+  buildGameoverPanel(ui, gm);
 }
 
 }  // namespace
