@@ -8,10 +8,10 @@
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
-#include "results/gameover_panel_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
+#include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 

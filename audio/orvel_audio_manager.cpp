@@ -2,16 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "audio/pref_keys.h"
 #include "platform/engine/engine.h"
 
 namespace pegdrop {
 
-namespace {
-constexpr const char* kInited = "Inited";
-constexpr const char* kSoundVolume = "SoundVolume";
-constexpr const char* kMusicVolume = "MusicVolume";
-constexpr const char* kHapticEnabled = "IsHapticEnabled";
-}  // namespace
+using namespace prefkeys;
 
 void OrvelAudioManager::onCreate() {
   SingleInstance::onCreate();

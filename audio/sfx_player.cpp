@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "audio/orvel_audio_manager.h"
+#include "audio/pref_keys.h"
 #include "core/match_state.h"
 #include "platform/engine/engine.h"
 
 namespace pegdrop {
 
+using prefkeys::kSoundVolume;
+
 namespace {
-constexpr const char* kSoundVolume = "SoundVolume";
 constexpr int kTauntSource = 2;
 constexpr float kEndOfMatchMusicVolume = 0.15f;
 }  // namespace

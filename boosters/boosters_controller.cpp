@@ -1,19 +1,140 @@
 #include "boosters/boosters_controller.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <numeric>
+
 #include "audio/sfx_player.h"
+#include "boosters/booster_button_controller.h"
+#include "core/match_services.h"
 #include "core/sound_numbers.h"
+#include "platform/anim/animator.h"
+#include "platform/ui/canvas.h"
 
 namespace pegdrop {
 
+namespace {
+constexpr float kUnlockFeedbackSeconds = 1.5f;
+
+// Development keys of the main row, by booster number.
+constexpr const char* kBoosterKeys[] = {"1", "2", "3", "4", "5"};
+constexpr const char* kReleaseKey = "B";
+}  // namespace
+
+const char* BoostersController::NameOf(BoosterTypes t) {
+  switch (t) {
+    case BoosterTypes::Multiball:
+      return "Multiball";
+    case BoosterTypes::BiggerBucket:
+      return "BiggerBucket";
+    case BoosterTypes::Blast:
+      return "Blast";
+    case BoosterTypes::Score2X:
+      return "Score2X";
+    case BoosterTypes::ExtraTime:
+      return "ExtraTime";
+  }
+  return "Unknown";
+}
+
+std::string BoostersController::TemplateNameOf(BoosterTypes t) {
+  return std::string(NameOf(t)) + "Booster";
+}
+
 void BoostersController::onCreate() {
   SingleInstance::onCreate();
+  BoosterBar::current = this;
+  consumableBoosters.clear();
+  countdownProgress = 0;
+  if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
   boosterbarFullFillCounter = 0;
+  if (blastGfx) blastGfx->setActive(false);
+  method("DeactivateBoosterUnlockFeedback", [this] { DeactivateBoosterUnlockFeedback(); });
+}
+
+void BoostersController::onStart() {
+  if (isBoosterSystemEnabled) PrepareStartingBoosters();
+}
+
+void BoostersController::onDestroy() {
+  if (BoosterBar::current == this) BoosterBar::current = nullptr;
+  SingleInstance::onDestroy();
+}
+
+void BoostersController::update() {
+  const pd::Input& in = engine().input();
+  if (!in.editor()) return;
+  for (int i = 0; i < int(std::size(kBoosterKeys)); ++i)
+    if (in.keyWentDown(kBoosterKeys[i])) ActivateBoosterIngame(BoosterTypes(i));
+  if (in.keyWentDown(kReleaseKey)) ReleaseNewBooster();
+}
+
+std::vector<int> BoostersController::DealFrom(int n, int slots, const std::function<float()>& next) {
+  std::vector<int> pool(std::max(n, 0));
+  std::iota(pool.begin(), pool.end(), 0);
+  std::vector<int> dealt;
+  for (int k = 0; k < slots && !pool.empty(); ++k) {
+    // A value of 1 would point past the pool; the platform never gives one, but stay inside.
+    const int i = std::clamp(int(next() * float(pool.size())), 0, int(pool.size()) - 1);
+    dealt.push_back(pool[i]);
+    pool.erase(pool.begin() + i);
+  }
+  return dealt;
+}
+
+void BoostersController::PrepareStartingBoosters() {
+  const int slots = std::min(kSlots, int(boosterHolders.size()));
+  if (int(availableBoosters.size()) < kSlots || slots < kSlots)
+    engine().log().error(fmt::format("Booster bar: {} templates and {} slots for a deal of {}",
+                                     availableBoosters.size(), boosterHolders.size(), kSlots));
+  const std::vector<int> deal =
+      DealFrom(int(availableBoosters.size()), slots, [this] { return PlatformRandomValue(engine()); });
+  for (size_t k = 0; k < deal.size(); ++k) {
+    if (!boosterHolders[k]) continue;
+    pd::GameObject& button = engine().instantiate(availableBoosters[deal[k]], {}, 0, boosterHolders[k]);
+    consumableBoosters.push_back(&button);
+    button.setLocalPosition({0, 0});
+    if (auto* rect = button.get<pd::RectTransform>())
+      rect->anchorAt({0.5f, 0.5f}, {kButtonSize, kButtonSize});
+    button.setLocalScale({1, 1});
+    if (auto* b = button.get<BoosterButtonController>()) b->MakeActivated(false);
+  }
 }
 
 void BoostersController::ReleaseNewBooster() {
   SfxPlayer::PlayIfPresent(sfx::kBoosterRelease, 1.f, 1.f);
   ++boosterbarFullFillCounter;
-  // The bar's buttons, and so what a release shows, come with the booster bar itself.
+  ActivateNextBooster(boosterbarFullFillCounter);
+}
+
+void BoostersController::ActivateNextBooster(int cnt) {
+  if (cnt < 1 || int(consumableBoosters.size()) < cnt) {
+    engine().log().info("Can't pop more boosters!");
+    return;
+  }
+  if (auto* b = ButtonAt(cnt - 1)) b->MakeActivated(true);
+  // The bar itself says nothing of a release; a short word over it makes it noticed.
+  if (boosterUnlockFeedback) {
+    boosterUnlockFeedback->setActive(true);
+    pd::playState(boosterUnlockFeedback, "PopIn");
+    cancelInvoke("DeactivateBoosterUnlockFeedback");
+    invoke("DeactivateBoosterUnlockFeedback", kUnlockFeedbackSeconds);
+  }
+}
+
+BoosterButtonController* BoostersController::ButtonAt(int slot) const {
+  if (slot < 0 || slot >= int(consumableBoosters.size()) || !consumableBoosters[slot]) return nullptr;
+  return consumableBoosters[slot]->get<BoosterButtonController>();
+}
+
+void BoostersController::MakeAllBoostersInteractable(bool state) {
+  for (int i = 0; i < int(consumableBoosters.size()); ++i)
+    if (auto* b = ButtonAt(i)) b->MakeInteractable(state);
+}
+
+void BoostersController::DeactivateBoosterUnlockFeedback() {
+  if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
 }
 
 }  // namespace pegdrop

@@ -45,6 +45,13 @@ class Match : public MatchState {
   virtual void ResetRoundData() = 0;
   virtual void Gameover() = 0;
 
+  // --- boosters ------------------------------------------------------------------------------
+  /// Every hit score is multiplied by amount from now on.
+  virtual void SetScoreMultiplier(int amount) = 0;
+  virtual void ResetScoreMultiplier() = 0;
+  /// Adds amount seconds to the match clock.
+  virtual void GrantExtraTime(float amount) = 0;
+
   // --- messages ------------------------------------------------------------------------------
   /// Shows feedback item feedbackID for 3 s; dropped while that item is on screen.
   virtual void DisplayFeedback(int feedbackID) = 0;

@@ -6,9 +6,11 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "core/match_services.h"
+#include "match/feedback_controller.h"
 #include "match/level_controller.h"
 #include "physics/peg_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "platform/ui/widgets.h"
 #include "results/gameover_panel_controller.h"
 
@@ -22,6 +24,18 @@ void show(pd::GameObject* o) {
   if (o) o->setActive(true);
 }
 }  // namespace
+
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<GameManager> kNamedMethods[] = {
+    PD_METHOD(GameManager, StartGameDelayed),        PD_METHOD(GameManager, Gameover),
+    PD_METHOD(GameManager, HideWinOutroPanel),       PD_METHOD(GameManager, CloseWinOutroPanel),
+    PD_METHOD(GameManager, HideLoseOutroPanel),      PD_METHOD(GameManager, CloseLoseOutroPanel),
+    PD_METHOD(GameManager, DisplayGameoverPanel),    PD_METHOD(GameManager, ClickOnSubmitButton),
+    PD_METHOD(GameManager, ClickOnSettingsButton),   PD_METHOD(GameManager, ClickOnCloseSettingsPanel),
+    PD_METHOD(GameManager, CloseSettingsPanel),      PD_METHOD(GameManager, DisplayHelpPanel),
+    PD_METHOD(GameManager, ClickOnQuitButton),       PD_METHOD(GameManager, ClickOnConfirmQuitButton),
+    PD_METHOD(GameManager, ClickOnCancelQuitButton), PD_METHOD(GameManager, CloseQuitPanel),
+};
 
 // The reset of every match: runs once per load of the game scene.
 void GameManager::onCreate() {
@@ -57,27 +71,12 @@ void GameManager::onCreate() {
   currentScoreMultiplier = 1;
   isEndedWithFever = false;
 
-  for (pd::GameObject* f : availableFeedbacks) hide(f);
+  if (feedback) feedback->HideAll();
 
   handedToPlatform_ = false;
   ending_ = Ending::None;
   ConnectGameoverPanel();
-  method("StartGameDelayed", [this] { StartGameDelayed(); });
-  method("Gameover", [this] { Gameover(); });
-  method("HideWinOutroPanel", [this] { HideWinOutroPanel(); });
-  method("CloseWinOutroPanel", [this] { CloseWinOutroPanel(); });
-  method("HideLoseOutroPanel", [this] { HideLoseOutroPanel(); });
-  method("CloseLoseOutroPanel", [this] { CloseLoseOutroPanel(); });
-  method("DisplayGameoverPanel", [this] { DisplayGameoverPanel(); });
-  method("ClickOnSubmitButton", [this] { ClickOnSubmitButton(); });
-  method("ClickOnSettingsButton", [this] { ClickOnSettingsButton(); });
-  method("ClickOnCloseSettingsPanel", [this] { ClickOnCloseSettingsPanel(); });
-  method("CloseSettingsPanel", [this] { CloseSettingsPanel(); });
-  method("DisplayHelpPanel", [this] { DisplayHelpPanel(); });
-  method("ClickOnQuitButton", [this] { ClickOnQuitButton(); });
-  method("ClickOnConfirmQuitButton", [this] { ClickOnConfirmQuitButton(); });
-  method("ClickOnCancelQuitButton", [this] { ClickOnCancelQuitButton(); });
-  method("CloseQuitPanel", [this] { CloseQuitPanel(); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 // The tally panel reads the ledger and submits through the match.
@@ -151,7 +150,7 @@ int GameManager::GetFinalScore() {
 void GameManager::DisplayCountdownPanel() {
   show(countdownPanel);
   pd::playState(countdownPanel, "PopIn");
-  invoke("StartGameDelayed", kCountdownSeconds);
+  invoke(PD_NAME(GameManager, StartGameDelayed), kCountdownSeconds);
 }
 
 void GameManager::StartGameDelayed() {

@@ -1,6 +1,8 @@
 #pragma once
 // The one match: the match state (static fields, see core/match_state.h) that every other
-// component reads, the score ledger, and the scene's references to the match interface.
+// component reads, the score ledger, and the scene's references to the match interface. One
+// file per concern: game_manager.cpp (state, ledger, set-up, the named methods), _clock, _shots,
+// _end, _panels and _feedback; the messages themselves are shown by its FeedbackController.
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace pegdrop {
 
 class PegController;
 class LevelController;
-class DynamicFeedback;
+class FeedbackController;
 
 class GameManager : public pd::SingleInstance<GameManager>, public Match {
  public:
@@ -49,8 +51,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   pd::GameObject* helpPanel = nullptr;
   pd::GameObject* countdownPanel = nullptr;
   pd::GameObject* QuitPanel = nullptr;
-  std::vector<pd::GameObject*> availableFeedbacks;
-  DynamicFeedback* dynamicFeedbackPanel = nullptr;
+  /// The feedback items and the banner, shown by a component of their own on this object.
+  FeedbackController* feedback = nullptr;
 
   // --- lifecycle -----------------------------------------------------------------------------
   void onCreate() override;
@@ -68,8 +70,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   float GetBonusScore() const { return bonusScore; }
   int GetTimeScore() const;
   int GetFinalScore();
-  void SetScoreMultiplier(int amount) { currentScoreMultiplier = amount; }
-  void ResetScoreMultiplier() { currentScoreMultiplier = 1; }
+  void SetScoreMultiplier(int amount) override { currentScoreMultiplier = amount; }
+  void ResetScoreMultiplier() override { currentScoreMultiplier = 1; }
   void UpdateTotalDestroyedPegs(int amount) override { totalDestroyedPegs += amount; }
   int GetRemainingBalls() const { return currentBalls; }
 
@@ -95,7 +97,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   /// Runs the clock down while play runs; stands before it and shows 00:00 after it.
   void HandleGameTimer();
   /// Adds seconds to the clock; the low-time alert is not armed again.
-  void GrantExtraTime(float amount) { remainingTime += amount; }
+  void GrantExtraTime(float amount) override { remainingTime += amount; }
   /// "mm:ss" of whole minutes and seconds, each at least two digits.
   static std::string FormatClock(float seconds);
 
@@ -133,13 +135,9 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ClickOnCancelQuitButton();
   void CloseQuitPanel();
 
-  // --- messages (game_manager_feedback.cpp) --------------------------------------------------
+  // --- messages (game_manager_feedback.cpp, shown by FeedbackController) -------------------
   void DisplayFeedback(int feedbackID) override;
-  pd::Task HideFeedbackCo(int feedbackID);
-  pd::Task CloseFeedbackCo(int powerupID);
   void DisplayDynamicFeedback(const std::string& _text) override;
-  pd::Task HideDynamicFeedbackCo();
-  pd::Task CloseDynamicFeedbackCo();
 
   /// Index of the level template for a platform value v in [0, 1) and count templates;
   /// a value of 1 or more is clamped to the last template.

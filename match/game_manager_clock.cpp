@@ -10,6 +10,7 @@
 #include "core/match_services.h"
 #include "core/sound_numbers.h"
 #include "match/game_manager.h"
+#include "platform/engine/named_methods.h"
 #include "platform/ui/widgets.h"
 
 namespace pegdrop {
@@ -52,7 +53,7 @@ void GameManager::HandleGameTimer() {
     SfxPlayer::PlayIfPresent(sfx::kTimeUp, 1.f, 1.f);
     remainingTime = 0;
     isGameFinished = true;
-    invoke("Gameover", kGameoverAfterTimeUp);
+    invoke(PD_NAME(GameManager, Gameover), kGameoverAfterTimeUp);
   }
   ShowTime(remainingTime);
 }

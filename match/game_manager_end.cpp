@@ -23,6 +23,7 @@
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 #include "results/gameover_panel_controller.h"
@@ -53,7 +54,7 @@ void GameManager::CheckForWinCondition() {
   }
   engine().log().info("Yay, you have destroyed all mission pegs! You won!");
   isClearedAllMissionItems = true;
-  invoke("Gameover", kWinGameoverDelay);
+  invoke(PD_NAME(GameManager, Gameover), kWinGameoverDelay);
 }
 
 void GameManager::Gameover() {
@@ -62,7 +63,7 @@ void GameManager::Gameover() {
   if (isClearedAllMissionItems && currentBalls > 0) {
     if (ending_ == Ending::Fever) return;
     ending_ = Ending::Fever;
-    cancelInvoke("Gameover");
+    cancelInvoke(PD_NAME(GameManager, Gameover));
     isEndedWithFever = true;
     SfxPlayer::PlayIfPresent(sfx::kFever, 1.f, kFeverVolume);
     LowerMusic();
@@ -71,7 +72,7 @@ void GameManager::Gameover() {
     return;
   }
   ending_ = Ending::Outro;
-  cancelInvoke("Gameover");
+  cancelInvoke(PD_NAME(GameManager, Gameover));
   if (isClearedAllMissionItems) {
     if (!isEndedWithFever) SfxPlayer::PlayIfPresent(sfx::kWin, 1.f, 1.f);
     DisplayWinOutroPanel();
@@ -113,13 +114,13 @@ void GameManager::DisplayWinOutroPanel() {
     winOutroPanel->setActive(true);
     pd::playState(winOutroPanel, "PopIn");
   }
-  invoke("DisplayGameoverPanel", kWinOutroTallyAt);
-  invoke("HideWinOutroPanel", kWinOutroHideAt);
+  invoke(PD_NAME(GameManager, DisplayGameoverPanel), kWinOutroTallyAt);
+  invoke(PD_NAME(GameManager, HideWinOutroPanel), kWinOutroHideAt);
 }
 
 void GameManager::HideWinOutroPanel() {
   pd::playState(winOutroPanel, "PopOut");
-  invoke("CloseWinOutroPanel", kOutroClosing);
+  invoke(PD_NAME(GameManager, CloseWinOutroPanel), kOutroClosing);
 }
 
 void GameManager::CloseWinOutroPanel() {
@@ -135,8 +136,8 @@ void GameManager::DisplayLoseOutroPanel() {
   }
   if (loseOutroPanelDescriptionUI)
     loseOutroPanelDescriptionUI->setText(LoseSentence(GetRemainingMissionPegs()));
-  invoke("DisplayGameoverPanel", kLoseOutroTallyAt);
-  invoke("HideLoseOutroPanel", kLoseOutroHideAt);
+  invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
+  invoke(PD_NAME(GameManager, HideLoseOutroPanel), kLoseOutroHideAt);
 }
 
 std::string GameManager::LoseSentence(int remaining) {
@@ -146,7 +147,7 @@ std::string GameManager::LoseSentence(int remaining) {
 
 void GameManager::HideLoseOutroPanel() {
   pd::playState(loseOutroPanel, "PopOut");
-  invoke("CloseLoseOutroPanel", kOutroClosing);
+  invoke(PD_NAME(GameManager, CloseLoseOutroPanel), kOutroClosing);
 }
 
 void GameManager::CloseLoseOutroPanel() {

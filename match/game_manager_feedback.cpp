@@ -1,56 +1,15 @@
-// The messages of the match screen: eight fixed feedback items addressed by number, and the
-// banner for free texts. Each pops in, stays 2.5 s, pops out and is hidden 0.5 s later; a
-// request for a message still on screen is dropped, so no two sequences share an object.
-#include "match/dynamic_feedback.h"
+// The messages of the match screen go through the match's FeedbackController.
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
-#include "platform/anim/animator.h"
 
 namespace pegdrop {
 
-namespace {
-constexpr float kFeedbackShown = 2.5f;
-constexpr float kFeedbackClosing = 0.5f;
-}  // namespace
-
 void GameManager::DisplayFeedback(int feedbackID) {
-  if (feedbackID < 0 || feedbackID >= int(availableFeedbacks.size())) return;
-  pd::GameObject* item = availableFeedbacks[feedbackID];
-  if (!item || item->activeSelf()) return;
-  item->setActive(true);
-  pd::playState(item, "PopIn");
-  startRoutine(HideFeedbackCo(feedbackID));
-}
-
-pd::Task GameManager::HideFeedbackCo(int feedbackID) {
-  co_await pd::waitSeconds(kFeedbackShown);
-  pd::playState(availableFeedbacks[feedbackID], "PopOut");
-  startRoutine(CloseFeedbackCo(feedbackID));
-}
-
-pd::Task GameManager::CloseFeedbackCo(int powerupID) {
-  co_await pd::waitSeconds(kFeedbackClosing);
-  if (pd::GameObject* item = availableFeedbacks[powerupID]) item->setActive(false);
+  if (feedback) feedback->DisplayFeedback(feedbackID);
 }
 
 void GameManager::DisplayDynamicFeedback(const std::string& _text) {
-  if (!dynamicFeedbackPanel) return;
-  pd::GameObject& banner = dynamicFeedbackPanel->gameObject();
-  if (banner.activeSelf()) return;
-  banner.setActive(true);
-  pd::playState(&banner, "PopIn");
-  dynamicFeedbackPanel->DisplayDynamicFeedback(_text, DynamicFeedback::kNoColor, DynamicFeedback::kMessageBg);
-  startRoutine(HideDynamicFeedbackCo());
-}
-
-pd::Task GameManager::HideDynamicFeedbackCo() {
-  co_await pd::waitSeconds(kFeedbackShown);
-  if (dynamicFeedbackPanel) pd::playState(&dynamicFeedbackPanel->gameObject(), "PopOut");
-  startRoutine(CloseDynamicFeedbackCo());
-}
-
-pd::Task GameManager::CloseDynamicFeedbackCo() {
-  co_await pd::waitSeconds(kFeedbackClosing);
-  if (dynamicFeedbackPanel) dynamicFeedbackPanel->gameObject().setActive(false);
+  if (feedback) feedback->DisplayDynamicFeedback(_text);
 }
 
 }  // namespace pegdrop

@@ -5,6 +5,7 @@
 #include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 
 namespace pegdrop {
 
@@ -28,7 +29,7 @@ void GameManager::ClickOnSettingsButton() {
 void GameManager::ClickOnCloseSettingsPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
   pd::playState(settingsPanel, "PopOut");
-  invoke("CloseSettingsPanel", kPanelClosing);
+  invoke(PD_NAME(GameManager, CloseSettingsPanel), kPanelClosing);
 }
 
 void GameManager::CloseSettingsPanel() {
@@ -57,7 +58,7 @@ void GameManager::ClickOnConfirmQuitButton() {
 void GameManager::ClickOnCancelQuitButton() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
   pd::playState(QuitPanel, "PopOut");
-  invoke("CloseQuitPanel", kPanelClosing);
+  invoke(PD_NAME(GameManager, CloseQuitPanel), kPanelClosing);
 }
 
 void GameManager::CloseQuitPanel() {

@@ -166,11 +166,12 @@ BouncerSpec readBouncer(const json& item, std::size_t n) {
   b.y = number(item, "y", where, std::nullopt);
   b.radius = number(item, "radius", where, kDefaultBouncerRadius);
   b.power = number(item, "power", where, kDefaultBouncerPower);
-  if (b.radius <= 0) refuse(fmt::format("{}: radius must be above 0, not {}", where, num(b.radius)));
-  if (b.radius < kMinBouncerRadius)
-    refuse(
-        fmt::format("{}: radius must be at least {}, not {}", where, num(kMinBouncerRadius), num(b.radius)));
-  if (b.power <= 0) refuse(fmt::format("{}: power must be above 0, not {}", where, num(b.power)));
+  if (b.radius < kMinBouncerRadius || b.radius > kMaxBouncerRadius)
+    refuse(fmt::format("{}: radius must be from {} to {}, not {}", where, num(kMinBouncerRadius),
+                       num(kMaxBouncerRadius), num(b.radius)));
+  if (b.power < kMinBouncerPower || b.power > kMaxBouncerPower)
+    refuse(fmt::format("{}: power must be from {} to {}, not {}", where, num(kMinBouncerPower),
+                       num(kMaxBouncerPower), num(b.power)));
   bool inside = b.x - b.radius >= kBoardMinX - kSlack && b.x + b.radius <= kBoardMaxX + kSlack &&
                 b.y - b.radius >= kBoardMinY - kSlack && b.y + b.radius <= kBoardMaxY + kSlack;
   if (!inside)

@@ -25,9 +25,14 @@ inline constexpr float kBrickThickness = 0.12f;
 /// Defaults of a bumper that leaves them out.
 inline constexpr float kDefaultBouncerRadius = 0.3f;
 inline constexpr float kDefaultBouncerPower = 1.5f;
-/// Smallest bumper: ten times the distance the physics keeps shapes apart by, half a ball.
-/// Tinier circles bounce unreliably, and the physics leaves out a circle of 1e-4 or less.
+/// Bumpers a level may have. The smallest is ten times the distance the physics keeps shapes
+/// apart by, half a ball: tinier circles bounce unreliably, and the physics leaves out a circle of
+/// 1e-4 or less. The largest is a fifth of the board's width. The power runs from a soft bump to
+/// three times the incoming speed.
 inline constexpr float kMinBouncerRadius = 0.05f;
+inline constexpr float kMaxBouncerRadius = 1.0f;
+inline constexpr float kMinBouncerPower = 0.5f;
+inline constexpr float kMaxBouncerPower = 3.0f;
 
 /// More than this cannot fit the board without overlapping; the cap also bounds the checks.
 inline constexpr std::size_t kMaxLevelItems = 1000;

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/sfx_player.h"
 #include "core/feedback_items.h"
 #include "core/match.h"
@@ -29,16 +32,26 @@ pd::Vec2 BallController::BounceVelocity(pd::Vec2 incoming, pd::Vec2 n, float pow
   const float s = incoming.length();
   const pd::Vec2 d = s > 0.00001f ? incoming / s : pd::Vec2{};
   const pd::Vec2 unit = n.normalized();
-  return pd::reflect(d, unit) * (s * power);
+  // A huge power would make a speed whose square overflows, and the cap would then stop the ball.
+  const float out = s * power;
+  const float speed = std::isnan(out) ? 0.f : std::clamp(out, 0.f, kMaxBounceSpeed);
+  return pd::reflect(d, unit) * speed;
 }
 
 pd::Vec2 BallController::CappedVelocity(pd::Vec2 v, float maxSpeed) {
   const float l = v.length();
-  return l > maxSpeed ? v / l * maxSpeed : v;
+  if (std::isfinite(l)) return l > maxSpeed ? v / l * maxSpeed : v;
+  // The square of the length overflowed: scale by the larger component first.
+  const float m = std::max(std::fabs(v.x), std::fabs(v.y));
+  if (!std::isfinite(m)) return {};
+  const pd::Vec2 u = v / m;
+  return u / u.length() * maxSpeed;
 }
 
 void BallController::onCreate() {
   rb = gameObject().get<pd::RigidBody>();
+  stillAt_ = gameObject().position();
+  stillFor_ = 0;
   distanceToLastPeg = std::numeric_limits<float>::infinity();
   canPerformCameraZoom = true;
   if (glowGroup) glowGroup->setActive(false);
@@ -48,6 +61,26 @@ void BallController::onCreate() {
 void BallController::update() {
   if (rb) lastVelocity = rb->velocity();
   CheckProximityForCameraZoom();
+  CheckStillness();
+}
+
+// A ball at rest where nothing will move it again (on a solid peg, wedged between bricks) would
+// hold its shot open for ever, and the cannon with it. It leaves as at the ground once it has
+// stayed within a small circle for longer than a lit peg waits for its own removal, so a ball
+// held up only by lit pegs is freed by their removal, never ended. It hit nothing new: no ground
+// sound, no pulse.
+void BallController::CheckStillness() {
+  if (removed_) return;
+  const pd::Vec2 at = gameObject().position();
+  if (pd::distance(at, stillAt_) > kStuckRadius) {
+    stillAt_ = at;
+    stillFor_ = 0;
+    return;
+  }
+  stillFor_ += engine().time().deltaTime();
+  if (stillFor_ < kStuckSeconds) return;
+  engine().log().info(fmt::format("Ball #{} is stuck and is destroyed.", gameObject().name()));
+  Die();
 }
 
 void BallController::stepUpdate() {

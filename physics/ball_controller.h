@@ -16,6 +16,12 @@ class BallController : public pd::Component {
  public:
   static constexpr float kMaxVelocity = 10;
   static constexpr float kMinDistanceToTriggerZoom = 1.1f;
+  /// A ball that stays within this distance of one point ...
+  static constexpr float kStuckRadius = 0.15f;
+  /// ... for this many seconds of game time is out of play.
+  static constexpr float kStuckSeconds = 4;
+  /// No bounce leaves faster than this, whatever the bumper's power: the velocity stays finite.
+  static constexpr float kMaxBounceSpeed = 1000;
 
   /// The body's velocity as read in the latest frame.
   pd::Vec2 lastVelocity;
@@ -34,15 +40,17 @@ class BallController : public pd::Component {
   void DisplayGlowGroup();
   void CheckProximityForCameraZoom();
 
-  /// The velocity after a bounce off a surface with normal n, at power times the speed.
+  /// The velocity after a bounce off a surface with normal n, at power times the speed (at most
+  /// kMaxBounceSpeed).
   static pd::Vec2 BounceVelocity(pd::Vec2 incoming, pd::Vec2 n, float power);
-  /// v trimmed to at most maxSpeed.
+  /// v trimmed to at most maxSpeed, without overflow for any finite v.
   static pd::Vec2 CappedVelocity(pd::Vec2 v, float maxSpeed);
   float distanceToLastPegMeasured() const { return distanceToLastPeg; }
   bool canZoom() const { return canPerformCameraZoom; }
 
  private:
   void HitGround();
+  void CheckStillness();
   void HitBouncer(pd::GameObject& bumper, const pd::Collision& c);
   void EnterBasket(pd::GameObject& zone);
   void EnterPrizeBasket(pd::GameObject& zone);
@@ -53,6 +61,8 @@ class BallController : public pd::Component {
   bool canPerformCameraZoom = true;
   float minDistanceToTriggerZoom = kMinDistanceToTriggerZoom;
   bool removed_ = false;
+  pd::Vec2 stillAt_;
+  float stillFor_ = 0;
 };
 
 }  // namespace pegdrop

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "boosters/boosters_controller.h"
+#include "core/booster_bar.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
 
@@ -47,7 +47,7 @@ pd::Task Basket::RunBasketTimerCo() {
   if (timerGroup) timerGroup->setActive(true);
   basketTimerProgress = 0;
   while (basketTimerProgress < 1) {
-    const float D = BoostersController::biggerBasketDuration;
+    const float D = BoosterBar::biggerBasketDuration;
     basketTimerProgress += engine().time().deltaTime() / D;
     ShowTimer(1 - basketTimerProgress, std::to_string(int(D - D * basketTimerProgress)));
     co_await pd::nextFrame();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
-#include "boosters/boosters_controller.h"
+#include "core/booster_bar.h"
 #include "core/match.h"
 #include "core/match_services.h"
 #include "core/particle_numbers.h"
@@ -103,7 +103,7 @@ void PegController::MarkPegAsHit() {
   match->AddScore(hitScore);
   match->UpdateTotalDestroyedPegs(1);
   if (pegType == PegTypes::BonusBooster) {
-    if (BoostersController::instance) BoostersController::instance->ReleaseNewBooster();
+    if (BoosterBar::current) BoosterBar::current->ReleaseNewBooster();
     match->AddBonusScore(float(kindScore));
     Pulse(engine(), pd::ImpactStrength::Medium);
   }

@@ -23,6 +23,8 @@ class PegController : public pd::Component {
   static constexpr float kNormalVolume = 0.4f;
   /// Where a hit's score pop-up floats from, relative to the peg.
   static constexpr float kPopupDrop = 0.2f;
+  /// The default of destroyDelay.
+  static constexpr float kDestroyDelay = 3.5f;
 
   PegTypes pegType = PegTypes::Normal;
   PegLook normalImage;
@@ -31,7 +33,7 @@ class PegController : public pd::Component {
   /// Skipped by the blast; nothing in the game sets it.
   bool isAboutToDestroy = false;
   /// Seconds of game time from the first hit to the peg's own removal.
-  float destroyDelay = 3.5f;
+  float destroyDelay = kDestroyDelay;
   /// The renderer that shows normalImage or hitImage.
   pd::SpriteRenderer* myShape = nullptr;
   /// A soft halo shown while the peg is lit; optional.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -122,6 +123,31 @@ class BasketRim : public pd::Component {
     const Color c = basket && basket->isBigger() ? bigger : normal;
     for (auto* r : rims) r->color = c;
   }
+};
+
+/// The basket's drawing eases to a new size instead of jumping with the basket's scale; the
+/// catch zone and the lips follow the scale at once.
+class BasketGrowth : public pd::Component {
+ public:
+  static constexpr float kSeconds = 0.45f;
+  pd::GameObject* look = nullptr;
+  void onStart() override { scale = gameObject().localScale().x; }
+  void lateUpdate() override {
+    if (!look) return;
+    const float now = gameObject().localScale().x;
+    if (now != scale && now > 0) {
+      from = look->localScale().x * scale / now;
+      scale = now;
+      t = 0;
+    }
+    if (t >= 1) return;
+    t = std::min(1.f, t + engine().time().deltaTime() / kSeconds);
+    const float k = from + (1 - from) * pd::ease(pd::Ease::OutBack, t);
+    look->setLocalScale({k, k});
+  }
+
+ private:
+  float scale = 1, from = 1, t = 1;
 };
 
 pd::SpriteRenderer& sprite(pd::GameObject& o, pd::Sprite s, Vec2 size, Color c, int order) {
@@ -289,7 +315,10 @@ pd::GameObject& buildMainBasket(pd::Engine& e) {
   constexpr float kWidth = 1.9f, kDepth = 0.55f, kLip = 0.09f;
   pd::GameObject& basket = e.create("mainBasket");
   basket.setPosition({0, kMainBasketY});
-  pd::GameObject& bowl = basket.createChild("bowl");
+  // What is drawn sits under one object, so the bigger basket can ease its drawing to size.
+  pd::GameObject& look = basket.createChild("look");
+  basket.add<BasketGrowth>().look = &look;
+  pd::GameObject& bowl = look.createChild("bowl");
   bowl.setLocalPosition({0, -kDepth * 0.5f});
   sprite(bowl, {pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.6f}, {kWidth, kDepth},
          Color::hex(0x147f74), kBasketOrder);
@@ -303,10 +332,12 @@ pd::GameObject& buildMainBasket(pd::Engine& e) {
     pd::GameObject& lip = basket.createChild(side < 0 ? "leftLip" : "rightLip");
     lip.setLocalPosition({side * (kWidth * 0.5f - kLip), 0});
     lip.add<pd::CircleShape>(kLip).setMaterial(kPegMaterial);
-    rimLook.rims.push_back(&sprite(lip, {pd::SpriteShape::Circle, pd::Finish::Shaded}, {2 * kLip, 2 * kLip},
-                                   kTeal, kBasketOrder + 2));
+    pd::GameObject& lipLook = look.createChild(side < 0 ? "leftLipLook" : "rightLipLook");
+    lipLook.setLocalPosition(lip.localPosition());
+    rimLook.rims.push_back(&sprite(lipLook, {pd::SpriteShape::Circle, pd::Finish::Shaded},
+                                   {2 * kLip, 2 * kLip}, kTeal, kBasketOrder + 2));
   }
-  pd::GameObject& rim = basket.createChild("rim");
+  pd::GameObject& rim = look.createChild("rim");
   rimLook.rims.push_back(
       &sprite(rim, {pd::SpriteShape::Rect}, {kWidth - 2 * kLip, 0.05f}, kTeal, kBasketOrder + 2));
 

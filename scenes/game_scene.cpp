@@ -4,21 +4,31 @@
 #include <fmt/format.h>
 
 #include "audio/audio_setup.h"
+#include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
 #include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
+#include "match/level_file.h"
+#include "physics/ball_controller.h"
 #include "physics/camera_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/shapes.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "scenes/board_pieces.h"
+#include "scenes/booster_bar.h"
+#include "scenes/close_up_frame.h"
 #include "scenes/countdown_display.h"
+#include "scenes/end_of_match_view.h"
 #include "scenes/game_content.h"
 #include "scenes/gameover_panel_view.h"
 #include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
+#include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "ui/orvel_particle_manager.h"
 
@@ -30,7 +40,13 @@ namespace {
 
 constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
-constexpr float kWallTop = 7.f;
+// The walls rise to a ceiling far out of sight, so no ball can leave the board. The fastest
+// ball (the speed cap, straight up) from the top of the highest bumper turns well below it; a
+// bumper's stronger throw lasts only until the cap trims it in the next step.
+constexpr float kCeilingY = 10.f;
+constexpr float kHighestApex = kBoardMaxY + BallController::kMaxVelocity * BallController::kMaxVelocity /
+                                                (2 * -pd::PhysicsWorld::kDefaultGravity.y);
+static_assert(kCeilingY > kHighestApex + 1);
 
 // The words of the eight feedback items, by number.
 constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "Double score!",
@@ -41,7 +57,7 @@ void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
   for (float side : {-1.f, 1.f}) {
     pd::GameObject& w = walls.createChild(side < 0 ? "leftWall" : "rightWall");
-    w.add<pd::EdgeShape>(Vec2{side * kWallX, kGroundY}, Vec2{side * kWallX, kWallTop});
+    w.add<pd::EdgeShape>(Vec2{side * kWallX, kGroundY}, Vec2{side * kWallX, kCeilingY});
     pd::GameObject& look = w.createChild("look");
     look.setLocalPosition({side * (kWallX + 0.01f), 0});
     look.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Rect}, Vec2{0.03f, 10.f},
@@ -51,11 +67,12 @@ void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& ground = e.create("Ground");
   ground.setTag("Ground");
   ground.add<pd::EdgeShape>(Vec2{-kWallX - 1, kGroundY}, Vec2{kWallX + 1, kGroundY});
+  walls.createChild("ceiling").add<pd::EdgeShape>(Vec2{-kWallX, kCeilingY}, Vec2{kWallX, kCeilingY});
 }
 
 // Top strip: clock and balls on the left, score and mission on the right, the buttons beside
 // the cannon; under it, the touch-chain bar and the booster bar.
-void buildHud(pd::GameObject& ui, GameManager& gm) {
+void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters) {
   pd::GameObject& strip = kit::element(ui, "topStrip", {0.5f, 1}, {540, 96}, {0, -48});
   // Two halves, so the cannon between them stays in sight.
   for (float side : {-1.f, 1.f}) {
@@ -81,12 +98,12 @@ void buildHud(pd::GameObject& ui, GameManager& gm) {
   gm.missionUI = &kit::text(strip, "missionUI", "0/0", 30, {1, 0.5f}, {120, 40}, {-70, -22}, kit::kWhite,
                             pd::TextAlign::Right);
 
-  kit::button(strip, "settingsButton", "⚙", gm, "ClickOnSettingsButton", {0.5f, 0.5f}, {40, 40}, {-95, 22},
-              kit::kButtonQuiet);
-  kit::button(strip, "helpButton", "?", gm, "DisplayHelpPanel", {0.5f, 0.5f}, {40, 40}, {-95, -24},
-              kit::kButtonQuiet);
-  kit::button(strip, "quitButton", "✕", gm, "ClickOnQuitButton", {0.5f, 0.5f}, {40, 40}, {95, 22},
-              kit::kButtonQuiet);
+  kit::button(strip, "settingsButton", "⚙", gm, PD_NAME(GameManager, ClickOnSettingsButton), {0.5f, 0.5f},
+              {40, 40}, {-95, 22}, kit::kButtonQuiet);
+  kit::button(strip, "helpButton", "?", gm, PD_NAME(GameManager, DisplayHelpPanel), {0.5f, 0.5f}, {40, 40},
+              {-95, -24}, kit::kButtonQuiet);
+  kit::button(strip, "quitButton", "✕", gm, PD_NAME(GameManager, ClickOnQuitButton), {0.5f, 0.5f}, {40, 40},
+              {95, 22}, kit::kButtonQuiet);
 
   pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -122});
   kit::image(chain, "barBack", pd::Color::hex(0x1a2450, 0.9f), {0.5f, 0.7f}, {180, 14}).raycastTarget = false;
@@ -99,51 +116,29 @@ void buildHud(pd::GameObject& ui, GameManager& gm) {
   gm.maxLabel = &max.gameObject();
   gm.extraBallBarGroup = &chain;
 
-  pd::GameObject& boosters = kit::element(ui, "boosterBar", {1, 1}, {170, 52}, {-95, -130});
-  for (int i = 0; i < 3; ++i) {
-    pd::Image& slot = kit::image(boosters, fmt::format("boosterSlots[{}]", i), pd::Color::hex(0x1a2450, 0.9f),
-                                 {0.5f, 0.5f}, {48, 48}, {float(i - 1) * 56.f, 0});
-    slot.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.35f};
-    slot.borderWidth = 1.5f;
-    slot.borderColor = kit::kGold.withAlpha(0.6f);
-  }
+  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 52}, {-95, -130}), boosters);
 }
 
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
-  gm.blackFader = &kit::backdrop(ui, "blackFader", 0.6f);
-  gm.blackFader->add<pd::Animator>();
-
-  pd::GameObject& fever = kit::element(ui, "extremeFeverPanel", {0.5f, 0.6f}, {520, 120});
-  fever.add<pd::Animator>();
-  auto& feverBg = fever.add<pd::Image>();
-  feverBg.color = pd::Color::hex(0xff4fa3, 0.85f);
-  feverBg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.4f};
-  kit::text(fever, "label", "EXTREME FEVER!", 52, {0.5f, 0.5f}, {500, 90}, {}, kit::kWhite);
-  gm.extremeFeverPanel = &fever;
+  buildFeverBanner(ui, gm);
 
   pd::GameObject& countdown = kit::panel(ui, "countdownPanel", {300, 220}, "Get ready!");
   auto& count = countdown.add<CountdownDisplay>();
   count.label = &kit::text(countdown, "count", "3", 96, {0.5f, 0.5f}, {200, 120}, {0, -24}, kit::kWhite);
   gm.countdownPanel = &countdown;
 
-  gm.winOutroPanel = &kit::panel(ui, "winOutroPanel", {440, 240}, "Mission cleared!");
-  kit::text(*gm.winOutroPanel, "line", "Every orange peg is down.", 26, {0.5f, 0.4f}, {400, 80});
-
-  gm.loseOutroPanel = &kit::panel(ui, "loseOutroPanel", {440, 240}, "So close!");
-  gm.loseOutroPanelDescriptionUI =
-      &kit::text(*gm.loseOutroPanel, "loseOutroPanelDescriptionUI", "", 26, {0.5f, 0.4f}, {400, 100});
-
+  buildOutroPanels(ui, gm);
   buildGameoverPanel(ui, gm);
-  gm.settingsPanel = &kit::panel(ui, "settingsPanel", {440, 480}, "Settings");
-  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, "ClickOnCloseSettingsPanel", {0.5f, 0},
-              {200, 64}, {0, 56}, kit::kButtonQuiet);
+  gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
+  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
+              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &buildHelpPanel(ui);
 
   gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
-  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, "ClickOnConfirmQuitButton", {0.5f, 0}, {170, 64},
-              {-95, 60}, pd::Color::hex(0xd9455f));
-  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, "ClickOnCancelQuitButton", {0.5f, 0}, {170, 64},
-              {95, 60});
+  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
+              {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
+  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
+              {0.5f, 0}, {170, 64}, {95, 60});
 
   for (int i = 0; i < 8; ++i) {
     pd::Text& t =
@@ -151,7 +146,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
                   {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
-    gm.availableFeedbacks.push_back(&t.gameObject());
+    gm.feedback->availableFeedbacks.push_back(&t.gameObject());
   }
 
   pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
@@ -167,7 +162,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   for (unsigned rgb : {0x1b2a6bu, 0x168f80u, 0xc23c80u, 0x239a4cu, 0x7d3fc0u, 0xd86a12u, 0xb8324au})
     messages.availablePanelBgs.push_back({pill, pd::Color::hex(rgb, 0.92f)});
   messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
-  gm.dynamicFeedbackPanel = &messages;
+  gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
 }
 
@@ -187,7 +182,8 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   // GameManager is made before the booster bar, so its level draw takes the platform's
   // first random value of the match and the booster deal the next three.
   auto& gm = e.create("GameManager").add<GameManager>();
-  e.create("BoostersController").add<BoostersController>();
+  gm.feedback = &gm.gameObject().add<FeedbackController>();
+  auto& boosters = e.create("BoostersController").add<BoostersController>();
 
   gm.availableLevels = levels.available;
   gm.debugLevel = levels.debug;
@@ -197,8 +193,10 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   gm.mainBasket = &buildMainBasket(e);
   gm.finalPrizeBasketsGroup = &buildPrizeBaskets(e);
 
+  buildCloseUpFrame(e);
   pd::GameObject& ui = kit::canvas(e, "MatchCanvas");
-  buildHud(ui, gm);
+  buildHud(ui, gm, boosters);
+  buildBoosterEffects(e, boosters, gm);
   pd::GameObject& overlay = kit::canvas(e, "OverlayCanvas", 10);
   buildPanels(overlay, gm);
 }

@@ -2,6 +2,7 @@
 
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "results/gameover_panel_controller.h"
 #include "scenes/ui_kit.h"
 
@@ -25,7 +26,10 @@ pd::GameObject& row(pd::GameObject& card, int i, const char* name, pd::Text*& sc
   back.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.3f};
   back.raycastTarget = false;
   r.add<pd::Animator>();
-  kit::text(r, "name", name, 26, {0, 0.5f}, {170, 44}, {100, 0}, kit::kWhite, pd::TextAlign::Left);
+  pd::Text& label =
+      kit::text(r, "name", name, 26, {0, 0.5f}, {170, 44}, {100, 0}, kit::kWhite, pd::TextAlign::Left);
+  label.shrinkToFit = true;
+  label.wrap = false;
   score = &kit::text(r, "score", "0", 30, {1, 0.5f}, {130, 44}, {-78, 0}, kit::kGold, pd::TextAlign::Right);
   return r;
 }
@@ -55,7 +59,7 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   pd::GameObject& time = row(card, 1, "Time left", tally.remainingTimeScoreUI);
   tally.remainingTimeUI = &detail(time, "remainingTimeUI", 10, 100);
   pd::GameObject& bonus = row(card, 2, "Bonus", tally.bonusScoreUI);
-  pd::GameObject& clear = row(card, 3, "All orange pegs", tally.clearAllMissionItemsScoreUI);
+  pd::GameObject& clear = row(card, 3, "Mission clear", tally.clearAllMissionItemsScoreUI);
   tally.tallyLines = {&pegs, &time, &bonus, &clear};
   tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
   tally.remainingTimeScoreUI->gameObject().setName("remainingTimeScoreUI");
@@ -70,7 +74,8 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   tally.finalScoreUI->outlineWidth = 3;
   tally.finalScoreUI->gameObject().add<pd::Animator>();
 
-  kit::button(card, "submitButton", "Submit score", gm, "ClickOnSubmitButton", {0.5f, 0}, {300, 70}, {0, 78});
+  kit::button(card, "submitButton", "Submit score", gm, PD_NAME(GameManager, ClickOnSubmitButton), {0.5f, 0},
+              {300, 70}, {0, 78});
   pd::Image& barBack =
       kit::image(card, "autoSubmitBack", pd::Color::hex(0x1a2450), {0.5f, 0}, {300, 8}, {0, 30});
   barBack.raycastTarget = false;

@@ -9,6 +9,7 @@
 #include "platform/render/sprite.h"
 #include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
+#include "scenes/settings_panel.h"
 #include "scenes/ui_kit.h"
 #include "ui/loading_dots_controller.h"
 #include "ui/menu_controller.h"
@@ -81,7 +82,7 @@ void buildMenuScene(pd::Engine& e) {
 
   // The panels float over the buttons.
   pd::GameObject& panels = kit::canvas(e, "MenuPanelsCanvas", 10);
-  pd::GameObject& settings = kit::panel(panels, "settingsPanel", {440, 480}, "Settings");
+  pd::GameObject& settings = buildSettingsPanel(panels, false).gameObject();
   settings.get<pd::Image>()->color = kit::kPanelSolid;
   kit::button(settings, "closeButton", "Close", menu, "CloseSettingsPanel", {0.5f, 0}, {200, 64}, {0, 56},
               kit::kButtonQuiet);

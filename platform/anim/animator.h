@@ -65,6 +65,8 @@ class Animator : public Component {
   /// Adds an event to a state (a built-in state is copied first); false for an unknown state.
   bool addEvent(const std::string& state, float time, std::string method);
   bool hasState(std::string_view name) const;
+  /// The states added to this animator (built-in ones appear once an event is added to them).
+  const std::vector<AnimationState>& states() const { return states_; }
 
   /// Plays a state from its start (or from normalizedTime 0..1); traced as `anim` (object, state).
   /// An unknown state logs a warning and changes nothing.

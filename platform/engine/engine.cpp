@@ -154,6 +154,11 @@ void Engine::activeChanged(GameObject& o, bool active) {
 // --- delayed calls ---------------------------------------------------------------------------
 
 void Engine::scheduleInvoke(Component& c, const std::string& name, float delay, float rate) {
+  // Refused at the call, where the mistake is, rather than when it falls due.
+  if (!c.hasMethod(name)) {
+    log_.error(fmt::format("delayed call of {} on {}: no such method", name, c.gameObject().name()));
+    return;
+  }
   invocations_.push_back(
       {&c, c.aliveToken(), name, time_.time() + std::max(0.f, delay), rate, nextInvokeSeq_++});
 }
@@ -198,6 +203,12 @@ void Engine::runInvocations() {
 
 void Engine::registerScene(const std::string& name, SceneBuilder build) {
   scenes_[name] = std::move(build);
+}
+
+std::vector<std::string> Engine::sceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, build] : scenes_) names.push_back(name);
+  return names;
 }
 
 void Engine::loadScene(const std::string& name) {

@@ -88,6 +88,8 @@ class Engine {
   // --- scenes ------------------------------------------------------------------------------
   void registerScene(const std::string& name, SceneBuilder build);
   bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+  /// Every registered scene, in name order.
+  std::vector<std::string> sceneNames() const;
   /// Loads the scene at the end of this frame; an unknown name logs an error and changes nothing.
   void loadScene(const std::string& name);
   /// Loads the scene at once; for start-up, outside the frame.

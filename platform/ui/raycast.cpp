@@ -46,6 +46,8 @@ std::optional<Vec2> locateButton(const Engine& engine, const std::string& handle
   if (k < 0) return std::nullopt;  // counting down from below zero would never stop at it
   for (Button* b : componentList<Button>(engine)) {
     if (!b->isActiveAndEnabled() || !b->boundTo(handler)) continue;
+    // A button under a group that lets touches through cannot be pressed, so it is not counted.
+    if (!groupBlocksRaycasts(b->gameObject())) continue;
     if (k-- == 0) return screenRect(b->gameObject()).center();
   }
   return std::nullopt;

@@ -23,8 +23,8 @@ struct UiHit {
 std::vector<UiHit> raycastUi(const Engine& engine, Vec2 screenPoint);
 /// Some element under the point carries a Button on its own object.
 bool pointerOverButton(const Engine& engine, Vec2 screenPoint);
-/// The screen centre of the k-th (from 0) active, enabled button bound to handler, in
-/// creation order.
+/// The screen centre of the k-th (from 0) active, enabled button bound to handler that a touch
+/// can reach (no canvas group above it lets touches through), in creation order.
 std::optional<Vec2> locateButton(const Engine& engine, const std::string& handler, int k);
 
 }  // namespace pd

@@ -78,3 +78,37 @@ TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
 }
 
 }  // namespace
+
+TEST_F(MatchStart, TheBarIsDealtHiddenAndAReleasedButtonIsPressedLikeAnyOther) {
+  int dealt = 0;
+  for (const std::string& line : run.engine.trace().linesOf("spawn"))
+    dealt += line.find("Booster\",\"tag\"") != std::string::npos;
+  EXPECT_EQ(dealt, 3);
+  const auto& locate = run.engine.automation().locateButton;
+  EXPECT_FALSE(locate("UseThisBooster", 0)) << "dealt buttons are out of reach";
+
+  run.seconds(2.8);
+  run.engine.input().setEditor(true);
+  using K = pd::InputEvent::Kind;
+  run.engine.frame({{K::Key, 0, {}, "B"}}, pdtest::kFrame);
+  auto at = locate("UseThisBooster", 0);
+  ASSERT_TRUE(at);
+  EXPECT_FALSE(locate("UseThisBooster", 1));
+  run.engine.frame({{K::MouseMove, 0, *at, {}}, {K::MouseDown, 0, *at, {}}}, pdtest::kFrame);
+  run.engine.frame({{K::MouseUp, 0, *at, {}}}, pdtest::kFrame);
+  int applied = 0;
+  for (const auto& entry : run.engine.log().entries())
+    applied += entry.text.find("is activated ==>") != std::string::npos;
+  EXPECT_EQ(applied, 1);
+}
+
+TEST_F(MatchStart, MultiballBeforeTheFirstShotSaysWhyOnTheBanner) {
+  run.seconds(2.8);
+  run.engine.input().setEditor(true);
+  run.engine.frame({{pd::InputEvent::Kind::Key, 0, {}, "1"}}, pdtest::kFrame);
+  EXPECT_TRUE(run.engine.log().contains("There's no ball available in the scene!"));
+  int banner = 0;
+  for (const std::string& line : run.engine.trace().linesOf("text"))
+    banner += line.find("Only usable after the ball is shot") != std::string::npos;
+  EXPECT_EQ(banner, 1);
+}

@@ -9,6 +9,7 @@
 #include "audio/settings_panel_controller.h"
 #include "audio/sfx_player.h"
 #include "common/frames.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/audio/audio_source.h"
@@ -41,6 +42,7 @@ struct Board {
     for (int i = 0; i < 80; ++i) sfx.availableSfx.push_back(pd::makeClip("silence", {0.f}));
 
     gm = &e.create("GameManager").add<pegdrop::GameManager>();
+    gm->feedback = &gm->gameObject().add<pegdrop::FeedbackController>();
     particles = &e.create("OrvelParticleManager").add<pegdrop::OrvelParticleManager>();
   }
 

@@ -16,13 +16,13 @@ struct Clock : pdtest::Board {
     display = &e.create("gameTimerUI").add<pd::Text>();
     gm->gameTimerUI = display;
     for (int i = 0; i < 8; ++i) {
-      gm->availableFeedbacks.push_back(&e.create("feedback"));
-      gm->availableFeedbacks.back()->setActive(false);
+      gm->feedback->availableFeedbacks.push_back(&e.create("feedback"));
+      gm->feedback->availableFeedbacks.back()->setActive(false);
     }
   }
   /// One frame of exactly dt seconds of game time.
   void step(float dt = 0.25f, std::vector<pd::InputEvent> input = {}) { e.frame(input, dt); }
-  bool shown(int item) { return gm->availableFeedbacks[item]->activeSelf(); }
+  bool shown(int item) { return gm->feedback->availableFeedbacks[item]->activeSelf(); }
   int sound(int id) { return count("sfx", "\"id\":" + std::to_string(id) + ","); }
 };
 

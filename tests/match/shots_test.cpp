@@ -2,6 +2,7 @@
 
 #include "common/board.h"
 #include "common/frames.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
@@ -19,9 +20,10 @@ struct ShotsTest : ::testing::Test {
     e.trace().captureInMemory(true);
     pd::GameObject& g = e.create("GameManager");
     gm = &g.add<GameManager>();
+    gm->feedback = &g.add<FeedbackController>();
     for (int i = 0; i < 8; ++i) {
-      gm->availableFeedbacks.push_back(&e.create("feedback"));
-      gm->availableFeedbacks.back()->setActive(false);
+      gm->feedback->availableFeedbacks.push_back(&e.create("feedback"));
+      gm->feedback->availableFeedbacks.back()->setActive(false);
     }
     gm->maxLabel = &e.create("maxLabel");
     for (int i = 0; i < 21; ++i) pegs.push_back(&e.create("peg").add<PegController>());
@@ -36,7 +38,7 @@ TEST_F(ShotsTest, TenthDistinctPegEarnsOneBallPerShot) {
   EXPECT_EQ(GameManager::currentBalls, 3);
   gm->UpdateArrayOfTouchedPegs(pegs[9]);
   EXPECT_EQ(GameManager::currentBalls, 4);
-  EXPECT_TRUE(gm->availableFeedbacks[7]->activeSelf());
+  EXPECT_TRUE(gm->feedback->availableFeedbacks[7]->activeSelf());
   EXPECT_TRUE(gm->maxLabel->activeSelf());
   for (int i = 10; i < 20; ++i) gm->UpdateArrayOfTouchedPegs(pegs[i]);
   EXPECT_EQ(GameManager::currentBalls, 4) << "the twentieth earns nothing more";
@@ -50,7 +52,7 @@ TEST_F(ShotsTest, TenthDistinctPegEarnsOneBallPerShot) {
 }
 
 TEST_F(ShotsTest, FeedbackItemShowsForThreeSecondsAndDropsRepeats) {
-  pd::GameObject* item = gm->availableFeedbacks[7];
+  pd::GameObject* item = gm->feedback->availableFeedbacks[7];
   gm->DisplayFeedback(7);
   pdtest::runSeconds(e, 1);
   gm->DisplayFeedback(7);

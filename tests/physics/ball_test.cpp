@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/board.h"
 #include "physics/ball_controller.h"
@@ -62,6 +64,21 @@ TEST(BallBounce, ReflectsAtPowerTimesTheSpeedAndTheCapTrimsIt) {
   EXPECT_EQ(BallController::CappedVelocity({0, 12}, 10), (Vec2{0, 10}));
   EXPECT_EQ(BallController::CappedVelocity({6, 8}, 10), (Vec2{6, 8})) << "exactly at the cap stays";
   EXPECT_EQ(BallController::CappedVelocity({0, 3}, 10), (Vec2{0, 3})) << "never sped up";
+}
+
+// A huge power once made a speed whose square overflowed, and the cap then stopped the ball dead.
+TEST(BallBounce, AnyPowerLeavesAtTheCapAlongTheMirrorDirection) {
+  for (float power : {1e19f, 1e30f, 3e38f, std::numeric_limits<float>::infinity()}) {
+    const Vec2 out = BallController::BounceVelocity({6, -8}, {0, 1}, power);
+    ASSERT_TRUE(std::isfinite(out.x) && std::isfinite(out.y)) << power;
+    const Vec2 capped = BallController::CappedVelocity(out, 10);
+    EXPECT_NEAR(capped.x, 6, 1e-4) << power;
+    EXPECT_NEAR(capped.y, 8, 1e-4) << power;
+  }
+  const Vec2 huge = BallController::CappedVelocity({3e38f, -3e38f}, 10);
+  EXPECT_NEAR(huge.x, 7.0711f, 1e-3);
+  EXPECT_NEAR(huge.y, -7.0711f, 1e-3);
+  EXPECT_EQ(BallController::BounceVelocity({6, -8}, {0, 1}, std::nanf("")), (Vec2{0, 0}));
 }
 
 TEST_F(BallTest, SpeedIsCappedInTheNextStep) {
@@ -152,6 +169,59 @@ TEST_F(BallTest, BumperThrowsTheBallBackAndPulses) {
   EXPECT_GE(b.count("sfx", "\"id\":53"), 1);
   EXPECT_GE(b.pulses("heavy"), 1);
   EXPECT_GE(b.count("anim", "BouncerScaleAnim"), 1);
+}
+
+// Any power that takes the ball past the cap throws it the same way: power 3 and 1e19 alike.
+TEST_F(BallTest, AHugeBumperPowerThrowsTheBallLikeAnyPowerAboveTheCap) {
+  pd::GameObject& level = b.e.create("Level");
+  addBouncer(level, {-1.5f, -1, 0.3f, 3});
+  addBouncer(level, {1.5f, -1, 0.3f, 1e19f});
+  pd::GameObject& sane = ball({-1.5f, 0}, {0, -4}).gameObject();
+  pd::GameObject& huge = ball({1.5f, 0}, {0, -4}).gameObject();
+  float highest = -1;
+  for (int i = 0; i < 90; ++i) {
+    pdtest::runFrames(b.e, 1);
+    EXPECT_NEAR(huge.position().y, sane.position().y, 1e-3f) << "frame " << i;
+    highest = std::max(highest, huge.position().y);
+  }
+  EXPECT_GT(highest, 4.f) << "off the bumper at the cap, 10 units per second";
+}
+
+// A flat brick under the ball, so it comes to rest on it.
+pd::GameObject& shelf(pd::Engine& e, PegTypes kind) {
+  pd::GameObject& level = e.create("Level");
+  addPeg(level, {0, 0, kind, true, 0});
+  level.child(0)->get<PegController>()->RunIntroAnimation(0);
+  return *level.child(0);
+}
+
+TEST_F(BallTest, ABallAtRestOnASolidPegEndsItsShotSilently) {
+  shelf(b.e, PegTypes::SolidIron);
+  pdtest::runFrames(b.e, 30);  // the brick has grown in
+  const size_t soundsBefore = b.sounds().size();
+  BallController& bc = ball({0, 0.6f});
+  pdtest::runSeconds(b.e, 1);
+  ASSERT_EQ(CannonController::ballsInScene, 1);
+  EXPECT_NEAR(bc.gameObject().position().y, 0.16f, 0.02f) << "at rest on the brick";
+  pdtest::runSeconds(b.e, BallController::kStuckSeconds - 1.5);
+  EXPECT_EQ(CannonController::ballsInScene, 1) << "still waiting";
+  pdtest::runSeconds(b.e, 1.5);
+  EXPECT_EQ(CannonController::ballsInScene, 0);
+  EXPECT_EQ(logged("Ball #Ball is stuck and is destroyed."), 1);
+  EXPECT_EQ(logged("Ball #Ball hit the ground and is destroyed."), 0);
+  const std::vector<int> all = b.sounds();
+  EXPECT_EQ(std::count(all.begin() + long(soundsBefore), all.end(), 7), 0) << "no ground sound";
+  EXPECT_EQ(b.pulses("medium"), 0) << "no ground pulse";
+}
+
+TEST_F(BallTest, ABallHeldByALitPegIsFreedByItsRemovalNotEnded) {
+  shelf(b.e, PegTypes::Normal);
+  pdtest::runFrames(b.e, 30);
+  ball({0, 0.6f});
+  pdtest::runSeconds(b.e, PegController::kDestroyDelay + 2);
+  EXPECT_EQ(CannonController::ballsInScene, 0);
+  EXPECT_EQ(logged("Ball #Ball hit the ground and is destroyed."), 1);
+  EXPECT_EQ(logged("Ball #Ball is stuck and is destroyed."), 0);
 }
 
 TEST_F(BallTest, CloseUpMeasuresTheLastUnhitOrangePeg) {

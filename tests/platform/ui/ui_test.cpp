@@ -125,6 +125,10 @@ TEST_F(UiFixture, ScriptClickFindsTheKthActiveButtonByHandler) {
   ASSERT_TRUE(at);
   EXPECT_FLOAT_EQ(at->x, 300);
   EXPECT_FLOAT_EQ(at->y, 960 - 700);
+  auto& group = second.gameObject().add<pd::CanvasGroup>();
+  group.blocksRaycasts = false;
+  EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", 1)) << "a touch cannot reach it";
+  group.blocksRaycasts = true;
   second.gameObject().setActive(false);
   EXPECT_FALSE(e.automation().locateButton("ClickOnPlay", 1));
   EXPECT_FALSE(e.automation().locateButton("ClickOnQuit", 0));
