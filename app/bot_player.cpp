@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/scene_names.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
-#include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 #include "results/gameover_panel_controller.h"
 
@@ -41,9 +41,11 @@ void BotPlayer::tap(pd::Vec2 p) {
 }
 
 void BotPlayer::playMatch() {
-  if (press("ClickOnPlayMatch")) return;
-  // Screens without buttons to press: the lobby's own action.
-  if (auto* lobby = engine().findComponent<pd::PlatformLobby>()) lobby->press("Play match");
+  press("ClickOnPlayMatch");
+}
+
+void BotPlayer::onCreate() {
+  if (auto* t = engine().service<pd::Tournament>()) random_.setSeed(t->runSeed() ^ 0xb07b07u);
 }
 
 void BotPlayer::update() {
@@ -60,9 +62,10 @@ void BotPlayer::update() {
     if (matchesStarted_ > 0) {  // one match a run: after its results, the bot is done
       if (resultsSince_ < 0) resultsSince_ = now;
       if (now - resultsSince_ < kLinger) return;
-      engine().log().info(fmt::format("Bot match over: score {}, orange pegs {}/{}",
-                                      formatN0(GameManager::gameScore), GameManager::destroyedMissionPegs,
-                                      GameManager::totalOrangePegsInLevel));
+      // Not in the log: the log is part of the run, and a replay of this match has no bot.
+      std::puts(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
+                            GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel)
+                    .c_str());
       engine().requestQuit();
       return;
     }
@@ -89,8 +92,8 @@ void BotPlayer::update() {
       (peg->pegType == PegTypes::Orange ? targets : others).push_back(p);
   if (targets.empty()) targets = others;
   if (targets.empty()) return;
-  pd::Vec2 to = targets[engine().random().range(0, int(targets.size()))]->position() - kCannonPivot;
-  float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + engine().random().range(-3.f, 3.f);
+  pd::Vec2 to = targets[random_.range(0, int(targets.size()))]->position() - kCannonPivot;
+  float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + random_.range(-3.f, 3.f);
   engine().queueInput(pd::InputEvent::command("aim", {std::to_string(aim)}));
   tap(kFireTap);
 }

@@ -4,6 +4,7 @@
 // shot. When the match is over it watches the tally count up, presses the submit button, and
 // ends the run once the platform's results have been on screen for a moment.
 #include "platform/engine/component.h"
+#include "platform/engine/random.h"
 
 namespace pegdrop {
 
@@ -16,6 +17,7 @@ class BotPlayer : public pd::Component {
   /// Seconds the platform's results stay on screen before the run ends.
   static constexpr double kLinger = 2.0;
 
+  void onCreate() override;
   void update() override;
 
  private:
@@ -25,6 +27,8 @@ class BotPlayer : public pd::Component {
   double nextActionAt_ = 0;
   double tallySince_ = -1, resultsSince_ = -1;
   int matchesStarted_ = 0;
+  // Its own generator: drawing from the game's would make a replay without the bot differ.
+  pd::Random random_;
 };
 
 }  // namespace pegdrop

@@ -13,18 +13,21 @@
 #include "platform/haptics/haptics.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
-void SettingsPanelController::onCreate() {
-  instance = this;
-  method("SetMusicSliderValue", [this] { SetMusicSliderValue(); });
-  method("SetSoundSliderValue", [this] { SetSoundSliderValue(); });
-  method("PlayClickSfx", [this] { PlayClickSfx(); });
-  method("ClickOnHapticButton", [this] { ClickOnHapticButton(); });
-}
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<SettingsPanelController> kNamedMethods[] = {
+    PD_METHOD(SettingsPanelController, SetMusicSliderValue),
+    PD_METHOD(SettingsPanelController, SetSoundSliderValue),
+    PD_METHOD(SettingsPanelController, PlayClickSfx),
+    PD_METHOD(SettingsPanelController, ClickOnHapticButton),
+};
 
-void SettingsPanelController::onDestroy() {
-  if (instance == this) instance = nullptr;
+void SettingsPanelController::onCreate() {
+  SingleInstance::onCreate();
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void SettingsPanelController::UpdateSettingsPanel() {
@@ -35,6 +38,12 @@ void SettingsPanelController::UpdateSettingsPanel() {
   if (soundSlider && prefs.hasKey(prefkeys::kSoundVolume))
     soundSlider->setValueWithoutNotify(prefs.getFloat(prefkeys::kSoundVolume));
   isHapticFeedbackEnabled = prefs.getInt(prefkeys::kHapticEnabled, 1);
+  // A hand-edited store can hold anything; the switch and its icons know only 0 and 1.
+  if (isHapticFeedbackEnabled != 0 && isHapticFeedbackEnabled != 1) {
+    engine().log().warning(fmt::format("Preferences: \"{}\" is {}, not 0 or 1; vibration stays on",
+                                       prefkeys::kHapticEnabled, isHapticFeedbackEnabled));
+    isHapticFeedbackEnabled = 1;
+  }
   ShowHapticIcon();
   engine().log().info(fmt::format("Haptic status: {}", isHapticFeedbackEnabled));
   if (currentScoreUI) currentScoreUI->setText(std::to_string((long long)MatchState::gameScore));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/player_settings.h"
-#include "platform/engine/component.h"
+#include "platform/engine/single_instance.h"
 
 namespace pd {
 class Slider;
@@ -17,10 +17,8 @@ class Image;
 
 namespace pegdrop {
 
-class SettingsPanelController : public pd::Component, public PlayerSettings {
+class SettingsPanelController : public pd::SingleInstance<SettingsPanelController>, public PlayerSettings {
  public:
-  static inline SettingsPanelController* instance = nullptr;
-
   // --- supplied by the scene -----------------------------------------------------------------
   pd::Slider* musicSlider = nullptr;
   pd::Slider* soundSlider = nullptr;
@@ -32,7 +30,6 @@ class SettingsPanelController : public pd::Component, public PlayerSettings {
 
   void onCreate() override;
   void onEnable() override { UpdateSettingsPanel(); }
-  void onDestroy() override;
 
   /// Loads the stored settings into the controls and the vibration switch.
   void UpdateSettingsPanel();

@@ -6,10 +6,17 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<BoosterButtonController> kNamedMethods[] = {
+    PD_METHOD(BoosterButtonController, UseThisBooster),
+};
+
 void BoosterButtonController::onCreate() {
-  method("UseThisBooster", [this] { UseThisBooster(); });
+  pd::registerMethods(*this, kNamedMethods);
   buttonReference = gameObject().get<pd::Button>();
   cnvGroup = gameObject().get<pd::CanvasGroup>();
   Init();

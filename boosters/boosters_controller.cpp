@@ -12,6 +12,8 @@
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
 namespace {
@@ -42,6 +44,11 @@ std::string BoostersController::TemplateNameOf(BoosterTypes t) {
   return std::string(NameOf(t)) + "Booster";
 }
 
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<BoostersController> kNamedMethods[] = {
+    PD_METHOD(BoostersController, DeactivateBoosterUnlockFeedback),
+};
+
 void BoostersController::onCreate() {
   SingleInstance::onCreate();
   BoosterBar::current = this;
@@ -50,7 +57,7 @@ void BoostersController::onCreate() {
   if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
   boosterbarFullFillCounter = 0;
   if (blastGfx) blastGfx->setActive(false);
-  method("DeactivateBoosterUnlockFeedback", [this] { DeactivateBoosterUnlockFeedback(); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void BoostersController::onStart() {
@@ -118,8 +125,8 @@ void BoostersController::ActivateNextBooster(int cnt) {
   if (boosterUnlockFeedback) {
     boosterUnlockFeedback->setActive(true);
     pd::playState(boosterUnlockFeedback, "PopIn");
-    cancelInvoke("DeactivateBoosterUnlockFeedback");
-    invoke("DeactivateBoosterUnlockFeedback", kUnlockFeedbackSeconds);
+    cancelInvoke(PD_NAME(BoostersController, DeactivateBoosterUnlockFeedback));
+    invoke(PD_NAME(BoostersController, DeactivateBoosterUnlockFeedback), kUnlockFeedbackSeconds);
   }
 }
 

@@ -17,13 +17,14 @@ void FeedbackController::DisplayFeedback(int feedbackID) {
   if (!item || item->activeSelf()) return;
   item->setActive(true);
   pd::playState(item, "PopIn");
-  startRoutine(HideFeedbackCo(feedbackID));
+  itemSequences_.resize(availableFeedbacks.size());
+  itemSequences_[feedbackID] = startRoutine(HideFeedbackCo(feedbackID));
 }
 
 pd::Task FeedbackController::HideFeedbackCo(int feedbackID) {
   co_await pd::waitSeconds(kShown);
   pd::playState(availableFeedbacks[feedbackID], "PopOut");
-  startRoutine(CloseFeedbackCo(feedbackID));
+  co_await CloseFeedbackCo(feedbackID);
 }
 
 pd::Task FeedbackController::CloseFeedbackCo(int powerupID) {
@@ -38,18 +39,41 @@ void FeedbackController::DisplayDynamicFeedback(const std::string& _text) {
   banner.setActive(true);
   pd::playState(&banner, "PopIn");
   dynamicFeedbackPanel->DisplayDynamicFeedback(_text, DynamicFeedback::kNoColor, DynamicFeedback::kMessageBg);
-  startRoutine(HideDynamicFeedbackCo());
+  bannerSequence_ = startRoutine(HideDynamicFeedbackCo());
 }
 
 pd::Task FeedbackController::HideDynamicFeedbackCo() {
   co_await pd::waitSeconds(kShown);
   if (dynamicFeedbackPanel) pd::playState(&dynamicFeedbackPanel->gameObject(), "PopOut");
-  startRoutine(CloseDynamicFeedbackCo());
+  co_await CloseDynamicFeedbackCo();
 }
 
 pd::Task FeedbackController::CloseDynamicFeedbackCo() {
   co_await pd::waitSeconds(kClosing);
   if (dynamicFeedbackPanel) dynamicFeedbackPanel->gameObject().setActive(false);
+}
+
+namespace {
+// Still showing and not yet on its way out.
+bool Showing(pd::GameObject* o) {
+  if (!o || !o->activeSelf()) return false;
+  const auto* a = o->get<pd::Animator>();
+  return !a || a->currentState() != "PopOut";
+}
+}  // namespace
+
+void FeedbackController::DismissAll() {
+  for (size_t i = 0; i < itemSequences_.size() && i < availableFeedbacks.size(); ++i) {
+    if (!Showing(availableFeedbacks[i])) continue;
+    stopRoutine(itemSequences_[i]);
+    pd::playState(availableFeedbacks[i], "PopOut");
+    itemSequences_[i] = startRoutine(CloseFeedbackCo(int(i)));
+  }
+  if (dynamicFeedbackPanel && Showing(&dynamicFeedbackPanel->gameObject())) {
+    stopRoutine(bannerSequence_);
+    pd::playState(&dynamicFeedbackPanel->gameObject(), "PopOut");
+    bannerSequence_ = startRoutine(CloseDynamicFeedbackCo());
+  }
 }
 
 }  // namespace pegdrop

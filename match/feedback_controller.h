@@ -1,7 +1,8 @@
 #pragma once
 // The messages of the match screen: eight fixed feedback items addressed by number, and the
 // banner for free texts. Each pops in, stays 2.5 s, pops out and is hidden 0.5 s later; a
-// request for a message still on screen is dropped, so no two sequences share an object.
+// request for a message still on screen is dropped, so no two sequences share an object. The
+// outros dismiss the messages still up, so an outro is read alone.
 // GameManager owns it: the scene puts it on GameManager's object as GameManager::feedback.
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ class FeedbackController : public pd::Component {
   void DisplayDynamicFeedback(const std::string& _text);
   pd::Task HideDynamicFeedbackCo();
   pd::Task CloseDynamicFeedbackCo();
+  /// Pops out every message still up, at once; each is hidden 0.5 s later.
+  void DismissAll();
+
+ private:
+  /// The running sequence of each item and of the banner.
+  std::vector<pd::RoutineHandle> itemSequences_;
+  pd::RoutineHandle bannerSequence_;
 };
 
 }  // namespace pegdrop

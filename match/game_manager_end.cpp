@@ -20,6 +20,7 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
 #include "core/sound_numbers.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/anim/animator.h"
@@ -108,6 +109,7 @@ pd::Task GameManager::ShootRemainingBallsCo() {
 // --- outros ----------------------------------------------------------------------------------
 
 void GameManager::DisplayWinOutroPanel() {
+  if (feedback) feedback->DismissAll();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (winOutroPanel) {
@@ -128,6 +130,7 @@ void GameManager::CloseWinOutroPanel() {
 }
 
 void GameManager::DisplayLoseOutroPanel() {
+  if (feedback) feedback->DismissAll();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (loseOutroPanel) {

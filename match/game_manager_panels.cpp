@@ -6,6 +6,7 @@
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
+#include "ui/tutorial_controller.h"
 
 namespace pegdrop {
 
@@ -21,8 +22,11 @@ void Open(pd::GameObject* panel) {
 }
 }  // namespace
 
+// Each opening cancels the panel's pending close: reopened while it pops out, it would
+// otherwise vanish half a second later.
 void GameManager::ClickOnSettingsButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  cancelInvoke(PD_NAME(GameManager, CloseSettingsPanel));
   Open(settingsPanel);
 }
 
@@ -37,11 +41,15 @@ void GameManager::CloseSettingsPanel() {
 }
 
 void GameManager::DisplayHelpPanel() {
+  // The help slides close themselves.
+  if (auto* slides = helpPanel ? helpPanel->get<TutorialController>() : nullptr)
+    slides->cancelInvoke(PD_NAME(TutorialController, ClosePanelDelayed));
   Open(helpPanel);
 }
 
 void GameManager::ClickOnQuitButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
+  cancelInvoke(PD_NAME(GameManager, CloseQuitPanel));
   Open(QuitPanel);
 }
 

@@ -92,6 +92,21 @@ std::string boardText() {
                      num(kBoardMaxY));
 }
 
+// The highest point of a peg's outline.
+float pegTop(const PegSpec& p) {
+  if (!p.brick) return p.y + kPegRadius;
+  Corners k = brickCorners(p);
+  return std::max({k.y[0], k.y[1], k.y[2], k.y[3]});
+}
+
+void refuseUnderHud(const std::string& what, float x, float y, float top) {
+  if (top > kHudBottomY + kSlack)
+    refuse(
+        fmt::format("{} at ({}, {}) reaches under the match interface (its top at y {:.2f}; the "
+                    "interface starts at {})",
+                    what, num(x), num(y), top, num(kHudBottomY)));
+}
+
 bool pegInBoard(const PegSpec& p) {
   if (!p.brick) return inBoard(p.x, p.y);
   Corners k = brickCorners(p);
@@ -155,6 +170,7 @@ PegSpec readPeg(const json& item, std::size_t n) {
 
   if (!pegInBoard(p))
     refuse(fmt::format("{} at ({}, {}) lies outside the board {}", where, num(p.x), num(p.y), boardText()));
+  refuseUnderHud(where, p.x, p.y, pegTop(p));
   return p;
 }
 
@@ -177,6 +193,7 @@ BouncerSpec readBouncer(const json& item, std::size_t n) {
   if (!inside)
     refuse(fmt::format("{} at ({}, {}) with radius {} lies outside the board {}", where, num(b.x), num(b.y),
                        num(b.radius), boardText()));
+  refuseUnderHud(where, b.x, b.y, b.y + b.radius);
   return b;
 }
 

@@ -17,6 +17,11 @@ inline constexpr float kBoardMaxX = 2.6f;
 inline constexpr float kBoardMinY = -3.6f;
 inline constexpr float kBoardMaxY = 3.4f;
 
+/// The match interface under the top strip (the touch-chain bar and the booster slots) keeps
+/// above this height, and every peg and bumper keeps its whole outline below it, so nothing of
+/// the board is ever drawn under the interface.
+inline constexpr float kHudBottomY = 3.4f;
+
 /// Peg sizes in world units.
 inline constexpr float kPegRadius = 0.12f;
 inline constexpr float kBrickLength = 0.36f;

@@ -13,6 +13,8 @@
 #include "platform/particles/particle_system.h"
 #include "ui/orvel_particle_manager.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
 int PegController::HitSoundFor(PegTypes t, int chainCount) {
@@ -37,8 +39,13 @@ namespace {
 constexpr float kFlashSeconds = 0.12f;
 }
 
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<PegController> kNamedMethods[] = {
+    PD_METHOD(PegController, Die),
+};
+
 void PegController::onCreate() {
-  method("Die", [this] { Die(); });
+  pd::registerMethods(*this, kNamedMethods);
   if (!myShape) myShape = gameObject().get<pd::SpriteRenderer>();
   Show(normalImage);
   if (hitGlow) hitGlow->setEnabled(false);
@@ -91,7 +98,7 @@ void PegController::MarkPegAsHit() {
   if (match) match->UpdateArrayOfTouchedPegs(this);
   Show(hitImage);
   if (hitGlow) hitGlow->setEnabled(true);
-  invoke("Die", destroyDelay);
+  invoke(PD_NAME(PegController, Die), destroyDelay);
   if (!match) return;
 
   const int kindScore = match->GetPegScoreByType(int(pegType));
@@ -114,7 +121,7 @@ void PegController::MarkPegAsHit() {
 }
 
 void PegController::DieDelayed(float delay) {
-  invoke("Die", delay);
+  invoke(PD_NAME(PegController, Die), delay);
 }
 
 void PegController::Die() {

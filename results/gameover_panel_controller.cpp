@@ -14,6 +14,8 @@
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/engine/named_methods.h"
+
 namespace pegdrop {
 
 namespace {
@@ -25,18 +27,19 @@ void SetText(pd::Text* t, std::string s) {
 }
 }  // namespace
 
-void GameoverPanelController::onCreate() {
-  instance = this;
-  clearAllMissionItemsScore = 0;
-  method("SubmitScoreAutomatically", [this] { SubmitScoreAutomatically(); });
-  method("PlayFinalScoreSfx", [this] { PlayFinalScoreSfx(); });
-  method("PlayScoreItemPresentSfx", [this] { PlayScoreItemPresentSfx(); });
-  method("PresentTallyLine", [this] { PresentTallyLine(); });
-  method("AnimateFinalScore", [this] { AnimateFinalScore(); });
-}
+// Every method that a button, a delayed call or an animation event calls by name.
+const pd::NamedMethod<GameoverPanelController> kNamedMethods[] = {
+    PD_METHOD(GameoverPanelController, SubmitScoreAutomatically),
+    PD_METHOD(GameoverPanelController, PlayFinalScoreSfx),
+    PD_METHOD(GameoverPanelController, PlayScoreItemPresentSfx),
+    PD_METHOD(GameoverPanelController, PresentTallyLine),
+    PD_METHOD(GameoverPanelController, AnimateFinalScore),
+};
 
-void GameoverPanelController::onDestroy() {
-  if (instance == this) instance = nullptr;
+void GameoverPanelController::onCreate() {
+  SingleInstance::onCreate();
+  clearAllMissionItemsScore = 0;
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 // Every showing refreshes the tally; only the first one submits (onStart runs once).
@@ -47,7 +50,7 @@ void GameoverPanelController::onEnable() {
 
 void GameoverPanelController::onStart() {
   UpdateDataOnPanel();
-  invoke("SubmitScoreAutomatically", kAutoSubmitAfter);
+  invoke(PD_NAME(GameoverPanelController, SubmitScoreAutomatically), kAutoSubmitAfter);
   SubmitScore();
 }
 
@@ -147,7 +150,7 @@ pd::Task GameoverPanelController::AnimateScoreCo(int from, int to) {
     SetText(finalScoreUI, formatN0(std::trunc(shown)));
     co_await pd::nextFrame();
   } while (t < 1.f);
-  invoke("PlayFinalScoreSfx", kFinalSfxDelay);
+  invoke(PD_NAME(GameoverPanelController, PlayFinalScoreSfx), kFinalSfxDelay);
 }
 
 void GameoverPanelController::PlayFinalScoreCounterSfx() {

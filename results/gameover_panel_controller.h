@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/engine/single_instance.h"
 
 namespace pd {
 class Text;
@@ -21,10 +21,8 @@ class Image;
 
 namespace pegdrop {
 
-class GameoverPanelController : public pd::Component {
+class GameoverPanelController : public pd::SingleInstance<GameoverPanelController> {
  public:
-  static inline GameoverPanelController* instance = nullptr;
-
   static constexpr float kAutoSubmitAfter = 10.f;
   /// Share of the count-up per second: a full count takes 3.2 s.
   static constexpr float kCountSpeed = 0.3125f;
@@ -56,7 +54,6 @@ class GameoverPanelController : public pd::Component {
   void onCreate() override;
   void onEnable() override;
   void onStart() override;
-  void onDestroy() override;
 
   /// Writes the tally from the match state; the final line starts at 0.
   void UpdateDataOnPanel();

@@ -25,6 +25,7 @@
 #include "scenes/ui_kit.h"
 #include "ui/fast_destroy.h"
 #include "ui/score_gfx_controller.h"
+#include "ui/score_popup_motion.h"
 
 namespace pegdrop {
 
@@ -423,27 +424,32 @@ std::vector<pd::Template> particleTemplates() {
 
 pd::Template scoreGfxTemplate() {
   return {"ScoreGfx", [](pd::GameObject& root) {
-            // Sized so that a small hit still reads and a 2000-point prize fills a peg row.
-            root.setLocalScale({3, 3});
+            // The smallest pop-up (a 10-point hit, scaled to 0.2) has digits some 22 pixels tall on
+            // a phone's 960; a 2000-point one five times that.
             auto& ps = root.add<pd::ParticleSystem>();
             ps.playOnStart = false;
             ps.space = pd::SimulationSpace::Local;
             ps.duration = 0.1f;
             ps.bursts = {pd::Burst{0, 1}};
-            ps.lifetime = {1.0f, 1.15f};
-            ps.speed = {0, 0.05f};
-            ps.gravity = {0, 0.45f};
-            ps.size = {0.024f, 0.028f};
+            ps.lifetime = {1.15f, 1.25f};
+            // The digits hold together for most of their life, then burst apart as they fade.
+            ps.speed = {0.3f, 0.9f};
+            ps.gravity = {0, 0};
+            ps.speedOverLife.keys = {{0, 0}, {0.7f, 0}, {1, 1, pd::Ease::InQuad}};
+            ps.sizeOverLife.keys = {{0, 1}, {0.7f, 1}, {1, 0.4f}};
             ps.startColor = kGoldRim;
             ps.startColor2 = Color::hex(0xfff1b8);
             ps.colorOverLife =
-                pd::Gradient({{Color{1, 1, 1, 1}, 0}, {Color{1, 1, 1, 1}, 0.6f}, {Color{1, 1, 1, 0}, 1}});
+                pd::Gradient({{Color{1, 1, 1, 1}, 0}, {Color{1, 1, 1, 1}, 0.7f}, {Color{1, 1, 1, 0}, 1}});
             ps.sortOrder = 20;
+            ps.outlineColor = Color::hex(0x1a0e00, 0.8f);
+            ps.outlineWidth = 1.2f;
             auto& text = root.add<pd::ParticleText>();
-            text.height = 0.3f;
+            text.height = 1.8f;
             auto& gfx = root.add<ScoreGfxController>();
             gfx.partSystem = &ps;
             gfx.runtimeParticleText = &text;
+            root.add<ScorePopupMotion>();
             root.add<FastDestroy>();
           }};
 }

@@ -231,8 +231,10 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
     boosters.boosterHolders.push_back(&slot);
   }
 
-  pd::Text& unlock = kit::text(bar, "boosterUnlockFeedback", "Booster ready!", 22, {0.5f, 0}, {220, 30},
+  // As wide as the bar, which sits at the frame's edge.
+  pd::Text& unlock = kit::text(bar, "boosterUnlockFeedback", "Booster ready!", 22, {0.5f, 0}, {size.x, 30},
                                {0, -16}, kBonusGreen);
+  unlock.shrinkToFit = true;
   unlock.outlineWidth = 3;
   unlock.gameObject().add<pd::Animator>().unscaledTime = true;
   boosters.boosterUnlockFeedback = &unlock.gameObject();

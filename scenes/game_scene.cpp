@@ -6,6 +6,7 @@
 #include "audio/audio_setup.h"
 #include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
+#include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
@@ -38,6 +39,18 @@ using pd::Vec2;
 
 namespace {
 
+// The camera shows 10 world units of height over the board's 9:16 frame, the match interface's
+// canvas is laid out in the same frame: 96 canvas units a world unit, y = 0 at its middle.
+constexpr float kCameraHalfHeight = 5;
+constexpr float kFrameAspect = pd::kReferenceResolution.x / pd::kReferenceResolution.y;
+constexpr float kUnitsPerWorld = pd::kReferenceResolution.y / (2 * kCameraHalfHeight);
+/// Canvas units from the frame's top down to a world height.
+constexpr float fromTop(float worldY) {
+  return (kCameraHalfHeight - worldY) * kUnitsPerWorld;
+}
+// The bars under the top strip rest this far above the peg area.
+constexpr float kHudGap = 4;
+
 constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
 // The walls rise to a ceiling far out of sight, so no ball can leave the board. The fastest
@@ -52,6 +65,9 @@ static_assert(kCeilingY > kHighestApex + 1);
 constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "Double score!",
                                            "Great shot!",      "Multiball!",   "Bigger basket!",
                                            "Time's up!",       "Extra ball!"};
+
+// Heights of the message lines above the screen's middle, in canvas units.
+constexpr float kItemLineY = 180, kExtraBallLineY = 100, kBannerLineY = 10;
 
 void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
@@ -105,7 +121,9 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   kit::button(strip, "quitButton", "✕", gm, PD_NAME(GameManager, ClickOnQuitButton), {0.5f, 0.5f}, {40, 40},
               {95, 22}, kit::kButtonQuiet);
 
-  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -122});
+  // Both bars stand on one line above the peg area, which the level check keeps clear of pegs.
+  const float barsBase = fromTop(kHudBottomY) - kHudGap;
+  pd::GameObject& chain = kit::element(ui, "extraBallBarGroup", {0, 1}, {190, 40}, {110, -(barsBase - 20)});
   kit::image(chain, "barBack", pd::Color::hex(0x1a2450, 0.9f), {0.5f, 0.7f}, {180, 14}).raycastTarget = false;
   pd::Image& bar = kit::image(chain, "multitouchBarUI", pd::Color::hex(0x36d9c0), {0.5f, 0.7f}, {180, 14});
   bar.fillMethod = pd::FillMethod::Horizontal;
@@ -116,7 +134,7 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   gm.maxLabel = &max.gameObject();
   gm.extraBallBarGroup = &chain;
 
-  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 52}, {-95, -130}), boosters);
+  buildBoosterBar(kit::element(ui, "boosterBar", {1, 1}, {170, 48}, {-95, -(barsBase - 24)}), boosters);
 }
 
 void buildPanels(pd::GameObject& ui, GameManager& gm) {
@@ -128,7 +146,6 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.countdownPanel = &countdown;
 
   buildOutroPanels(ui, gm);
-  buildGameoverPanel(ui, gm);
   gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
               {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
@@ -140,16 +157,19 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
               {0.5f, 0}, {170, 64}, {95, 60});
 
+  // Three lines that never cover each other: the extra ball (often at a shot's end), under it
+  // the round-score banner half a second later, and above both the clock's and boosters' items.
   for (int i = 0; i < 8; ++i) {
-    pd::Text& t =
-        kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.62f},
-                  {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
+    const float y = i == feedback::kExtraBall ? kExtraBallLineY : kItemLineY;
+    pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.5f},
+                            {500, 70}, {0, y}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
     gm.feedback->availableFeedbacks.push_back(&t.gameObject());
   }
 
-  pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
+  pd::GameObject& banner =
+      kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, kBannerLineY});
   auto& bannerBg = banner.add<pd::Image>();
   bannerBg.raycastTarget = false;
   bannerBg.borderWidth = 1.5f;
@@ -164,13 +184,18 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
   gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
+
+  // The last screen is drawn over everything, panels the player left open included.
+  buildGameoverPanel(ui, gm);
 }
 
 }  // namespace
 
 void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
   pd::GameObject& cam = e.create("Main Camera");
-  cam.add<pd::Camera>().orthographicSize = 5;
+  auto& camera = cam.add<pd::Camera>();
+  camera.orthographicSize = kCameraHalfHeight;
+  camera.frameAspect = kFrameAspect;
   cam.add<CameraController>();
 
   AddSfxPlayer(e.create("SfxPlayer"));
@@ -195,6 +220,7 @@ void buildGameScene(pd::Engine& e, const LevelChoice& levels) {
 
   buildCloseUpFrame(e);
   pd::GameObject& ui = kit::canvas(e, "MatchCanvas");
+  ui.get<pd::Canvas>()->letterbox = true;
   buildHud(ui, gm, boosters);
   buildBoosterEffects(e, boosters, gm);
   pd::GameObject& overlay = kit::canvas(e, "OverlayCanvas", 10);

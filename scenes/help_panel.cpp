@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/named_methods.h"
 #include "scenes/help_slides.h"
 #include "scenes/ui_kit.h"
 #include "ui/tutorial_controller.h"
@@ -18,14 +19,17 @@ pd::GameObject& buildHelpPanel(pd::GameObject& parent, pd::Component* closeTarge
   tutorial.availableTutorialSlides = buildHelpSlides(slides);
 
   pd::Component& closer = closeTarget ? *closeTarget : tutorial;
-  kit::button(panel, "closeButton", "✕", closer, closeTarget ? closeMethod : "ClickOnCloseTutorialButton",
-              {1, 1}, {52, 52}, {-38, -38}, kit::kButtonQuiet);
-  tutorial.previousButton = &kit::button(panel, "previousButton", "◀", tutorial, "RightLeftNavigation(false)",
-                                         {0, 0}, {96, 64}, {74, 52})
-                                 .gameObject();
-  tutorial.nextButton = &kit::button(panel, "nextButton", "▶", tutorial, "RightLeftNavigation(true)", {1, 0},
-                                     {96, 64}, {-74, 52})
-                             .gameObject();
+  kit::button(panel, "closeButton", "✕", closer,
+              closeTarget ? closeMethod : PD_NAME(TutorialController, ClickOnCloseTutorialButton), {1, 1},
+              {52, 52}, {-38, -38}, kit::kButtonQuiet);
+  tutorial.previousButton =
+      &kit::button(panel, "previousButton", "◀", tutorial, PD_NAME(TutorialController, ClickOnPreviousButton),
+                   {0, 0}, {96, 64}, {74, 52})
+           .gameObject();
+  tutorial.nextButton =
+      &kit::button(panel, "nextButton", "▶", tutorial, PD_NAME(TutorialController, ClickOnNextButton), {1, 0},
+                   {96, 64}, {-74, 52})
+           .gameObject();
   tutorial.paginationUI = &kit::text(panel, "paginationUI", "", 28, {0.5f, 0}, {160, 50}, {0, 52});
 
   panel.setActive(false);

@@ -5,6 +5,7 @@
 #include "audio/audio_setup.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "scenes/help_panel.h"
@@ -57,18 +58,20 @@ void buildMenuScene(pd::Engine& e) {
   pd::GameObject& group = kit::element(ui, "menuButtonsGroup", {0.5f, 0.4f}, {360, 340});
   group.add<pd::CanvasGroup>();
   group.add<pd::Animator>();
-  pd::Button& play =
-      kit::button(group, "playButton", "▶  Play", menu, "ClickOnPlayButton", {0.5f, 1}, {300, 96}, {0, -48});
-  for (pd::Button* b : {&kit::button(group, "settingsButton", "⚙ Settings", menu, "DisplaySettingsPanel",
-                                     {0.5f, 0.5f}, {160, 64}, {-72, 10}, kit::kButtonQuiet),
-                        &kit::button(group, "helpButton", "? Help", menu, "DisplayHelpPanel", {0.5f, 0.5f},
-                                     {136, 64}, {82, 10}, kit::kButtonQuiet)})
+  pd::Button& play = kit::button(group, "playButton", "▶  Play", menu,
+                                 PD_NAME(MenuController, ClickOnPlayButton), {0.5f, 1}, {300, 96}, {0, -48});
+  for (pd::Button* b :
+       {&kit::button(group, "settingsButton", "⚙ Settings", menu,
+                     PD_NAME(MenuController, DisplaySettingsPanel), {0.5f, 0.5f}, {160, 64}, {-72, 10},
+                     kit::kButtonQuiet),
+        &kit::button(group, "helpButton", "? Help", menu, PD_NAME(MenuController, DisplayHelpPanel),
+                     {0.5f, 0.5f}, {136, 64}, {82, 10}, kit::kButtonQuiet)})
     if (pd::GameObject* label = b->gameObject().findChild("label")) {
       label->get<pd::Text>()->wrap = false;
       label->get<pd::Text>()->shrinkToFit = true;
     }
-  kit::button(group, "communityButton", "♥ Community", menu, "ClickOnCommunityButton", {0.5f, 0}, {300, 64},
-              {0, 84}, pd::Color::hex(0x2f9e62));
+  kit::button(group, "communityButton", "♥ Community", menu, PD_NAME(MenuController, ClickOnCommunityButton),
+              {0.5f, 0}, {300, 64}, {0, 84}, pd::Color::hex(0x2f9e62));
 
   pd::GameObject& loading = kit::panel(ui, "loadingGroup", {320, 140}, {}, {0, -40});
   kit::text(loading, "label", "Loading…", 36, {0.5f, 0.62f}, {280, 60}, {}, kit::kGold);
@@ -84,14 +87,14 @@ void buildMenuScene(pd::Engine& e) {
   pd::GameObject& panels = kit::canvas(e, "MenuPanelsCanvas", 10);
   pd::GameObject& settings = buildSettingsPanel(panels, false).gameObject();
   settings.get<pd::Image>()->color = kit::kPanelSolid;
-  kit::button(settings, "closeButton", "Close", menu, "CloseSettingsPanel", {0.5f, 0}, {200, 64}, {0, 56},
-              kit::kButtonQuiet);
+  kit::button(settings, "closeButton", "Close", menu, PD_NAME(MenuController, CloseSettingsPanel), {0.5f, 0},
+              {200, 64}, {0, 56}, kit::kButtonQuiet);
 
   menu.menuButtonsGroup = &group;
   menu.playButton = &play.gameObject();
   menu.loadingGroup = &loading;
   menu.settingsPanel = &settings;
-  menu.helpPanel = &buildHelpPanel(panels, &menu, "CloseHelpPanel");
+  menu.helpPanel = &buildHelpPanel(panels, &menu, PD_NAME(MenuController, CloseHelpPanel));
 }
 
 }  // namespace pegdrop

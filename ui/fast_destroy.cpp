@@ -1,17 +1,26 @@
 #include "ui/fast_destroy.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 
 namespace pegdrop {
 
+const pd::NamedMethod<FastDestroy> kNamedMethods[] = {
+    PD_METHOD(FastDestroy, DestroySelf),
+};
+
 void FastDestroy::onCreate() {
-  method("DestroySelf", [this] { engine().remove(gameObject()); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void FastDestroy::onStart() {
   // Effects only: the engine's own generator, never the match's.
   const int seconds = engine().random().range(kMinSeconds, kMaxSeconds + 1);
-  invoke("DestroySelf", float(seconds));
+  invoke(PD_NAME(FastDestroy, DestroySelf), float(seconds));
+}
+
+void FastDestroy::DestroySelf() {
+  engine().remove(gameObject());
 }
 
 }  // namespace pegdrop

@@ -11,6 +11,7 @@ class FastDestroy : public pd::Component {
 
   void onCreate() override;
   void onStart() override;
+  void DestroySelf();
 };
 
 }  // namespace pegdrop

@@ -5,6 +5,7 @@
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/links/links.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
@@ -22,6 +23,15 @@ void display(pd::GameObject* panel) {
   pd::playState(panel, "PopIn");
 }
 
+// Every method that a button or a delayed call calls by name.
+const pd::NamedMethod<MenuController> kNamedMethods[] = {
+    PD_METHOD(MenuController, ClickOnPlayButton),      PD_METHOD(MenuController, LoadGameScene),
+    PD_METHOD(MenuController, DisplaySettingsPanel),   PD_METHOD(MenuController, CloseSettingsPanel),
+    PD_METHOD(MenuController, HideSettingsPanel),      PD_METHOD(MenuController, DisplayHelpPanel),
+    PD_METHOD(MenuController, CloseHelpPanel),         PD_METHOD(MenuController, HideHelpPanel),
+    PD_METHOD(MenuController, ClickOnCommunityButton),
+};
+
 }  // namespace
 
 void MenuController::onCreate() {
@@ -31,15 +41,7 @@ void MenuController::onCreate() {
   setShown(settingsPanel, false);
   setShown(helpPanel, false);
   setShown(loadingGroup, false);
-  method("ClickOnPlayButton", [this] { ClickOnPlayButton(); });
-  method("LoadGameScene", [this] { LoadGameScene(); });
-  method("DisplaySettingsPanel", [this] { DisplaySettingsPanel(); });
-  method("CloseSettingsPanel", [this] { CloseSettingsPanel(); });
-  method("HideSettingsPanel", [this] { HideSettingsPanel(); });
-  method("DisplayHelpPanel", [this] { DisplayHelpPanel(); });
-  method("CloseHelpPanel", [this] { CloseHelpPanel(); });
-  method("HideHelpPanel", [this] { HideHelpPanel(); });
-  method("ClickOnCommunityButton", [this] { ClickOnCommunityButton(); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void MenuController::onStart() {
@@ -57,7 +59,7 @@ void MenuController::ClickOnPlayButton() {
   SfxPlayer::PlayIfPresent(sfx::kPlayButton, 1, 1);
   display(loadingGroup);
   pd::playState(menuButtonsGroup, "PopOut");
-  invoke("LoadGameScene", kLaunchDelay);
+  invoke(PD_NAME(MenuController, LoadGameScene), kLaunchDelay);
 }
 
 void MenuController::LoadGameScene() {
@@ -76,7 +78,7 @@ void MenuController::DisplaySettingsPanel() {
 void MenuController::CloseSettingsPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   pd::playState(settingsPanel, "PopOut");
-  invoke("HideSettingsPanel", kPanelCloseDelay);
+  invoke(PD_NAME(MenuController, HideSettingsPanel), kPanelCloseDelay);
 }
 
 void MenuController::HideSettingsPanel() {
@@ -91,7 +93,7 @@ void MenuController::DisplayHelpPanel() {
 void MenuController::CloseHelpPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   pd::playState(helpPanel, "PopOut");
-  invoke("HideHelpPanel", kPanelCloseDelay);
+  invoke(PD_NAME(MenuController, HideHelpPanel), kPanelCloseDelay);
 }
 
 void MenuController::HideHelpPanel() {

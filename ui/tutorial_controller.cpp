@@ -6,6 +6,7 @@
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/ui/widgets.h"
 
 namespace pegdrop {
@@ -17,14 +18,19 @@ void setReacts(pd::GameObject* o, bool on) {
     if (auto* b = o->get<pd::Button>()) b->interactable = on;
 }
 
+// Every method that a button or a delayed call calls by name.
+const pd::NamedMethod<TutorialController> kNamedMethods[] = {
+    PD_METHOD(TutorialController, ClickOnNextButton),
+    PD_METHOD(TutorialController, ClickOnPreviousButton),
+    PD_METHOD(TutorialController, ClickOnCloseTutorialButton),
+    PD_METHOD(TutorialController, ClosePanelDelayed),
+    PD_METHOD(TutorialController, DisplayPanel),
+};
+
 }  // namespace
 
 void TutorialController::onCreate() {
-  method("RightLeftNavigation(true)", [this] { RightLeftNavigation(true); });
-  method("RightLeftNavigation(false)", [this] { RightLeftNavigation(false); });
-  method("ClickOnCloseTutorialButton", [this] { ClickOnCloseTutorialButton(); });
-  method("ClosePanelDelayed", [this] { ClosePanelDelayed(); });
-  method("DisplayPanel", [this] { DisplayPanel(); });
+  pd::registerMethods(*this, kNamedMethods);
 }
 
 void TutorialController::onEnable() {
@@ -105,7 +111,7 @@ void TutorialController::ClickOnCloseTutorialButton() {
 void TutorialController::ClosePanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
   if (panelAnimation_) panelAnimation_->play("PopOut");
-  invoke("ClosePanelDelayed", kCloseDelay);
+  invoke(PD_NAME(TutorialController, ClosePanelDelayed), kCloseDelay);
 }
 
 void TutorialController::ClosePanelDelayed() {

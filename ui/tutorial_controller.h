@@ -1,9 +1,6 @@
 #pragma once
 // The help panel's slides: one at a time, paged by the next and previous buttons or by a
 // sideways swipe, with a page indicator. Each opening of the panel starts at the first slide.
-//
-// Button bindings: "RightLeftNavigation(true)" (next), "RightLeftNavigation(false)" (previous),
-// "ClickOnCloseTutorialButton" (close).
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -38,6 +35,9 @@ class TutorialController : public pd::Component {
   void UpdatePagination();
   void HandleLeftRightButtonStates();
   void RightLeftNavigation(bool isRight);
+  /// The next and previous buttons: RightLeftNavigation(true) and (false).
+  void ClickOnNextButton() { RightLeftNavigation(true); }
+  void ClickOnPreviousButton() { RightLeftNavigation(false); }
   void ClickOnCloseTutorialButton();
   void ClosePanel();
   void ClosePanelDelayed();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "platform/audio/bank_cache.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/engine/engine.h"
@@ -17,7 +18,7 @@ class SdlAudioDevice {
  public:
   static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, Log& log) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log.warning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
+      log.deviceWarning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
       return nullptr;
     }
     SDL_AudioSpec want{}, have{};
@@ -30,8 +31,9 @@ class SdlAudioDevice {
     // No changes allowed: SDL converts to whatever the card wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-      log.warning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      // The sound system stays up: shutting it down waits about 0.1 s on its threads, and
+      // in front of the first frame.
+      log.deviceWarning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
       return nullptr;
     }
     auto d = std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(id));
@@ -71,9 +73,22 @@ void installAudio(Engine& engine, const AudioSettings& settings) {
 
 const SoundBank& soundBank(Engine& engine, SoundDesign (*design)()) {
   if (SoundBank* b = engine.service<SoundBank>()) return *b;
-  SoundBank& bank = engine.provide(std::make_unique<SoundBank>(design()));
-  if (const AudioSettings* s = engine.service<AudioSettings>(); s && !s->soundsDir.empty())
-    bank.loadOverrides(s->soundsDir, engine.log());
+  const AudioSettings* settings = engine.service<AudioSettings>();
+  const SoundDesign d = design();
+  std::unique_ptr<SoundBank> made;
+  if (Mixer::of(engine).output() == AudioOutput::Null) {
+    // Nobody hears the clips: their lengths are all the run needs of them.
+    made = std::make_unique<SoundBank>(d, SoundBank::Samples::LengthsOnly);
+  } else {
+    const std::string key = settings && !settings->cacheFile.empty() ? buildIdentity() : std::string();
+    if (!key.empty()) made = readBankCache(settings->cacheFile, key, d, engine.log());
+    if (!made) {
+      made = std::make_unique<SoundBank>(d);
+      if (!key.empty()) writeBankCache(settings->cacheFile, key, *made, engine.log());
+    }
+  }
+  SoundBank& bank = engine.provide(std::move(made));
+  if (settings && !settings->soundsDir.empty()) bank.loadOverrides(settings->soundsDir, engine.log());
   return bank;
 }
 

@@ -14,6 +14,8 @@ struct AudioSettings {
   bool useDevice = false;
   /// Folder of .wav files that replace effect clips by number; empty: none.
   std::string soundsDir;
+  /// Where a bank that is heard is kept between runs of one build (bank_cache.h); empty: not kept.
+  std::string cacheFile;
 };
 
 /// Provides the Mixer (and its output device) as an engine service, and keeps the settings
@@ -21,7 +23,9 @@ struct AudioSettings {
 void installAudio(Engine& engine, const AudioSettings& settings);
 
 /// The engine's sound bank: made from design() on the first call (with the clips of the
-/// settings' soundsDir in place of the made ones), the same bank on every later call.
+/// settings' soundsDir in place of the made ones), the same bank on every later call. With the
+/// null output its clips have their lengths only; otherwise it is read from the settings'
+/// cacheFile when this build kept it there, else made and kept.
 const SoundBank& soundBank(Engine& engine, SoundDesign (*design)());
 
 }  // namespace pd

@@ -90,7 +90,7 @@ void AudioSource::stopTrackVoice() {
 
 namespace {
 bool audible(const ClipRef& c) {
-  return c && !c->samples.empty() && c->rate > 0;
+  return c && c->frames > 0 && c->rate > 0;
 }
 }  // namespace
 
@@ -110,8 +110,8 @@ void AudioSource::startVoice(Voice v) {
     c.kind = MixCommand::Start;
     c.slot = uint16_t(slot_);
     c.voice = v.id;
-    c.data = v.clip->samples.data();
-    c.frames = uint32_t(v.clip->samples.size());
+    c.data = v.clip->samples.empty() ? nullptr : v.clip->samples.data();  // null: moves on unheard
+    c.frames = uint32_t(v.clip->frames);
     c.step = float(v.clip->rate) / float(kAudioRate);
     c.loop = v.loop;
     c.scale = v.scale;
@@ -145,7 +145,7 @@ void AudioSource::advance(double realDt) {
   if (voices_.empty()) return;
   for (Voice& v : voices_) v.position += realDt * v.clip->rate * pitch_;
   std::erase_if(voices_, [](Voice& v) {
-    const double n = double(v.clip->samples.size());
+    const double n = double(v.clip->frames);
     if (v.loop) {
       v.position = std::fmod(v.position, n);
       return false;

@@ -13,9 +13,10 @@ inline constexpr int kAudioRate = 48000;
 struct AudioClip {
   std::string name;
   int rate = kAudioRate;       ///< frames per second
-  std::vector<float> samples;  ///< mono, nominally in -1..1
+  size_t frames = 0;           ///< the length; samples holds them unless they were not made
+  std::vector<float> samples;  ///< mono, nominally in -1..1; empty in a clip of its length only
   /// Seconds at pitch 1.
-  double length() const { return rate > 0 ? double(samples.size()) / rate : 0.0; }
+  double length() const { return rate > 0 ? double(frames) / rate : 0.0; }
 };
 
 using ClipRef = std::shared_ptr<const AudioClip>;
@@ -25,7 +26,18 @@ inline ClipRef makeClip(std::string name, std::vector<float> samples, int rate =
   auto c = std::make_shared<AudioClip>();
   c->name = std::move(name);
   c->rate = rate;
+  c->frames = samples.size();
   c->samples = std::move(samples);
+  return c;
+}
+
+/// A clip of a known length whose samples were not made, because nobody can hear them: it
+/// plays, loops and ends like the full clip, in silence.
+inline ClipRef makeLengthOnlyClip(std::string name, size_t frames, int rate = kAudioRate) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = std::move(name);
+  c->rate = rate;
+  c->frames = frames;
   return c;
 }
 

@@ -35,6 +35,25 @@ struct Mixer::Slot {
   float gain = 1;  // the gain reached at the end of the last block; ramps toward volume
 };
 
+/// What render's loop does to a voice over frames samples, in closed form: it stops at the
+/// first sample that starts at or past the end, or wraps a loop there.
+void Mixer::moveOn(Voice& v, int frames) const {
+  const uint64_t step = fixedStep(v.step, rslots_[v.slot].pitch);
+  const uint64_t end = uint64_t(v.frames) << kFracBits;
+  if (!v.loop || end == 0) {
+    if (v.pos >= end) {
+      v.active = false;
+    } else if (step > 0 && (end - v.pos + step - 1) / step < uint64_t(frames)) {
+      v.pos += (end - v.pos + step - 1) / step * step;
+      v.active = false;
+    } else {
+      v.pos += uint64_t(frames) * step;
+    }
+  } else {
+    v.pos = (v.pos + uint64_t(frames - 1) * step) % end + step;
+  }
+}
+
 Mixer::Mixer(Engine& engine, AudioOutput output)
     : engine_(engine),
       output_(output),
@@ -152,6 +171,10 @@ void Mixer::render(float* out, int frames) {
   for (int vi = 0; vi < kMaxVoices; ++vi) {
     Voice& v = voices_[vi];
     if (!v.active) continue;
+    if (!v.data) {  // a clip made without its samples
+      moveOn(v, frames);
+      continue;
+    }
     const Slot& s = rslots_[v.slot];
     // Volume changes ramp over the block, so a fade or a mute never clicks.
     const float target = s.mute ? 0.f : s.volume;
@@ -183,26 +206,8 @@ void Mixer::render(float* out, int frames) {
 void Mixer::advance(int frames) {
   applyCommands();
   if (frames <= 0) return;
-  for (int vi = 0; vi < kMaxVoices; ++vi) {
-    Voice& v = voices_[vi];
-    if (!v.active) continue;
-    const uint64_t step = fixedStep(v.step, rslots_[v.slot].pitch);
-    const uint64_t end = uint64_t(v.frames) << kFracBits;
-    // What render's loop does sample by sample, in closed form: it stops at the first sample
-    // that starts at or past the end, or wraps a loop there.
-    if (!v.loop || end == 0) {
-      if (v.pos >= end) {
-        v.active = false;
-      } else if (step > 0 && (end - v.pos + step - 1) / step < uint64_t(frames)) {
-        v.pos += (end - v.pos + step - 1) / step * step;
-        v.active = false;
-      } else {
-        v.pos += uint64_t(frames) * step;
-      }
-    } else {
-      v.pos = (v.pos + uint64_t(frames - 1) * step) % end + step;
-    }
-  }
+  for (int vi = 0; vi < kMaxVoices; ++vi)
+    if (voices_[vi].active) moveOn(voices_[vi], frames);
   settleGains();
 }
 

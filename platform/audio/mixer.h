@@ -80,6 +80,7 @@ class Mixer : public System {
   void send(const MixCommand& c);
   void retain(const ClipRef& c);
   void applyCommands();
+  void moveOn(Voice& v, int frames) const;
   void settleGains();
 
   static constexpr int kNullBlock = 512;  // frames the null output moves on per command pass

@@ -8,11 +8,21 @@
 #include <future>
 #include <system_error>
 
+#include "platform/audio/synth.h"
 #include "platform/engine/log.h"
 
 namespace pd {
 
-SoundBank::SoundBank(const SoundDesign& design) : sfx_(size_t(std::max(design.effectCount, 0))) {
+SoundBank::SoundBank(const SoundDesign& design, Samples samples)
+    : sfx_(size_t(std::max(design.effectCount, 0))) {
+  if (samples == Samples::LengthsOnly) {
+    synth::LengthsOnly measuring;
+    for (const auto& [id, make] : design.effects)
+      if (id >= 0 && id < int(sfx_.size())) sfx_[id] = make();
+    for (const SoundDesign::Maker& make : design.music) music_.push_back(make());
+    for (const SoundDesign::Maker& make : design.taunts) taunts_.push_back(make());
+    return;
+  }
   // The music is most of the work: each track is made on a thread of its own meanwhile.
   std::vector<std::future<ClipRef>> tracks;
   for (const SoundDesign::Maker& make : design.music) {
@@ -27,6 +37,9 @@ SoundBank::SoundBank(const SoundDesign& design) : sfx_(size_t(std::max(design.ef
   for (auto& t : tracks) music_.push_back(t.get());
   for (const SoundDesign::Maker& make : design.taunts) taunts_.push_back(make());
 }
+
+SoundBank::SoundBank(std::vector<ClipRef> sfx, std::vector<ClipRef> music, std::vector<ClipRef> taunts)
+    : sfx_(std::move(sfx)), music_(std::move(music)), taunts_(std::move(taunts)) {}
 
 int SoundBank::loadOverrides(const std::string& dir, Log& log) {
   namespace fs = std::filesystem;

@@ -27,8 +27,14 @@ struct SoundDesign {
 
 class SoundBank {
  public:
+  enum class Samples {
+    Made,        ///< every clip with its samples
+    LengthsOnly  ///< clips of their lengths only, for a run that nobody hears (no sound device)
+  };
   /// Makes every clip of the design.
-  explicit SoundBank(const SoundDesign& design);
+  explicit SoundBank(const SoundDesign& design, Samples samples = Samples::Made);
+  /// A bank of clips made before (read back from where a run kept them).
+  SoundBank(std::vector<ClipRef> sfx, std::vector<ClipRef> music, std::vector<ClipRef> taunts);
 
   /// Replaces effect clips with the files N.wav (N a sound number) found in dir.
   /// A file that cannot be read or is not a sound number is skipped with a warning naming it;

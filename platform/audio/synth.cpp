@@ -59,6 +59,22 @@ inline double phaseStep(double hz) {
 
 }  // namespace
 
+namespace {
+thread_local bool measuring = false;
+}  // namespace
+
+LengthsOnly::LengthsOnly() : outer_(measuring) {
+  measuring = true;
+}
+
+LengthsOnly::~LengthsOnly() {
+  measuring = outer_;
+}
+
+bool LengthsOnly::active() {
+  return measuring;
+}
+
 double midi(double note) {
   return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
 }
@@ -135,6 +151,7 @@ void renderTone(Buffer& b, const Tone& t, int64_t first, int64_t count, int64_t 
 }  // namespace
 
 void add(Buffer& b, const Tone& t) {
+  if (b.s.empty()) return;  // measured only
   const int64_t first = int64_t(t.start * kAudioRate);
   const int64_t body = std::max<int64_t>(1, int64_t(t.length * kAudioRate));
   const int64_t rel = int64_t(t.release * kAudioRate);
@@ -176,6 +193,7 @@ void bell(Buffer& b, double start, double freq, float amp, float decay) {
 }
 
 void add(Buffer& b, const Noise& n, uint32_t seed) {
+  if (b.s.empty()) return;
   const int64_t first = int64_t(n.start * kAudioRate);
   const int64_t count = int64_t(n.length * kAudioRate);
   const int64_t att = std::max<int64_t>(1, int64_t(n.attack * kAudioRate));
@@ -196,6 +214,7 @@ void add(Buffer& b, const Noise& n, uint32_t seed) {
 }
 
 ClipRef finish(std::string name, Buffer&& b, float peak) {
+  if (b.s.size() != b.frames) return makeLengthOnlyClip(std::move(name), b.frames);
   float top = 0;
   for (float x : b.s) top = std::max(top, std::fabs(x));
   if (top > 0) {

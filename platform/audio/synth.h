@@ -32,13 +32,30 @@ struct Noise {
   float highpass = 0;  ///< Hz, one-pole; 0: none
 };
 
+/// While one lives on a thread, the sounds made on that thread are measured, not rendered:
+/// buffers hold no samples and finish() gives a clip of the right length without them.
+class LengthsOnly {
+ public:
+  LengthsOnly();
+  ~LengthsOnly();
+  LengthsOnly(const LengthsOnly&) = delete;
+  LengthsOnly& operator=(const LengthsOnly&) = delete;
+  static bool active();
+
+ private:
+  bool outer_;
+};
+
 /// A buffer being written. With wrap, sound past the end continues at the start, so a loop
 /// of the buffer has no seam.
 struct Buffer {
-  std::vector<float> s;
+  size_t frames;
+  std::vector<float> s;  // frames samples, or none while measuring
   bool wrap = false;
   explicit Buffer(double seconds, bool wrapAround = false)
-      : s(size_t(seconds * kAudioRate + 0.5), 0.f), wrap(wrapAround) {}
+      : frames(size_t(seconds * kAudioRate + 0.5)),
+        s(LengthsOnly::active() ? 0 : frames, 0.f),
+        wrap(wrapAround) {}
 };
 
 void add(Buffer& b, const Tone& t);

@@ -83,15 +83,23 @@ std::string jsonQuote(std::string_view s) {
 }
 
 namespace {
+// JSON has no infinity or NaN.
+template <typename F>
+void appendNumber(std::string& out, F x) {
+  if (std::isfinite(x))
+    out += fmt::format("{}", x);
+  else
+    out += "null";
+}
+
 void appendValue(std::string& out, const TraceValue& v) {
   if (auto* i = std::get_if<int64_t>(&v))
     out += fmt::format("{}", *i);
-  else if (auto* d = std::get_if<double>(&v)) {
-    if (std::isfinite(*d))
-      out += fmt::format("{}", *d);
-    else
-      out += "null";
-  } else if (auto* b = std::get_if<bool>(&v))
+  else if (auto* f = std::get_if<float>(&v))
+    appendNumber(out, *f);
+  else if (auto* d = std::get_if<double>(&v))
+    appendNumber(out, *d);
+  else if (auto* b = std::get_if<bool>(&v))
     out += *b ? "true" : "false";
   else
     out += jsonQuote(std::get<std::string>(v));
@@ -109,6 +117,7 @@ void Trace::event(std::string_view name, std::initializer_list<TraceField> field
     appendValue(line, f.value);
   }
   line += '}';
+  if (digesting_) digest_ = digestOf("\n", digestOf(line, digest_));
   if (file_) {
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);

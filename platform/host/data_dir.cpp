@@ -20,9 +20,17 @@ std::string defaultDataDir() {
   return (base / "pegdrop").string();
 }
 
+std::string defaultCacheDir() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return (fs::path(xdg) / "pegdrop").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".cache" / "pegdrop").string();
+  return {};
+}
+
 std::string dataDirFor(const Options& o) {
   if (!o.dataDir.empty()) return o.dataDir;
-  return o.headless ? std::string() : defaultDataDir();
+  return o.headless || o.replaying ? std::string() : defaultDataDir();
 }
 
 }  // namespace pd

@@ -1,5 +1,6 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
+#include "platform/host/data_dir.h"
 #include "platform/host/outside_services.h"
 #include "platform/host/run.h"
 #include "platform/physics/physics_world.h"
@@ -10,7 +11,11 @@ namespace pd {
 // Each subsystem adds itself here, in the order its frame hooks must run.
 void installSubsystems(Engine& engine, const Options& options) {
   installPhysics(engine);
-  installAudio(engine, {.useDevice = !options.headless && !options.mute, .soundsDir = options.soundsDir});
+  // Headless runs keep nothing of theirs on disk; they make no samples anyway.
+  const std::string cache = options.headless ? std::string() : defaultCacheDir();
+  installAudio(engine, {.useDevice = !options.headless && !options.mute,
+                        .soundsDir = options.soundsDir,
+                        .cacheFile = cache.empty() ? cache : cache + "/sounds.bank"});
   installOutsideServices(engine, options);
   installPresentation(engine, {.headless = options.headless,
                                .width = options.windowWidth,

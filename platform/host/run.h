@@ -19,6 +19,9 @@ using GameSetup = std::function<std::optional<int>(Engine&, const Options&)>;
 /// The whole program: returns the process exit code.
 int runGame(int argc, char** argv, const GameSetup& setup);
 
+/// Milliseconds of the wall clock since runGame began (start-up figures for the log).
+double msSinceStart();
+
 /// Sets the engine up from the options (log, trace, prefs, seed, subsystems) and calls setup.
 /// Returns an exit code when it cannot go on.
 std::optional<int> prepareEngine(Engine& engine, const Options& options, const GameSetup& setup);
@@ -30,6 +33,9 @@ int runHeadless(Engine& engine, const Options& options, std::optional<Script> sc
 int runWindowed(Engine& engine, const Options& options);
 /// Why no window can be shown (no display, no video at all); empty when one can.
 std::string displayProblem();
+
+/// Plays a recording in the window at its own pace, with pause, single frames and speed-up.
+int runReplayWindow(Engine& engine, const Options& options, Script recording);
 
 /// Adds the engine's subsystems (physics, drawing, audio, outside services) for these options.
 void installSubsystems(Engine& engine, const Options& options);

@@ -42,9 +42,12 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
       waitUntil_ = engine_.time().realtime() + c.number;
       return true;
     }
-    if (c.name == "touch") {
-      K k = c.args[0] == "down" ? K::TouchDown : c.args[0] == "move" ? K::TouchMove : K::TouchUp;
-      events.push_back(InputEvent::at(k, c.point));
+    if (c.name == "step") {
+      step_ = float(c.number);
+    } else if (c.name == "touch") {
+      const std::string& p = c.args[0];
+      K k = p == "down" ? K::TouchDown : p == "move" ? K::TouchMove : p == "up" ? K::TouchUp : K::TouchCancel;
+      events.push_back(InputEvent::at(k, c.point, int(c.number)));
       pending = true;
     } else if (c.name == "mouse") {
       K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;

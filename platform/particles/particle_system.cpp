@@ -140,7 +140,10 @@ void ParticleSystem::simulate(float dt) {
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity = (p.velocity + gravity * dt) * keep;
-    p.position += p.velocity * dt;
+    if (speedOverLife.empty())
+      p.position += p.velocity * dt;
+    else
+      p.position += p.velocity * (speedOverLife.evaluate(std::min(p.age / p.lifetime, 1.f)) * dt);
     p.rotation += p.spin * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });

@@ -62,10 +62,18 @@ class ParticleSystem : public Component {
   /// Multiplies the start colour; by default particles fade out over the last part of their life.
   Gradient colorOverLife{{{Color{}, 0}}, {{1, 0}, {1, 0.6f}, {0, 1}}};
   Curve sizeOverLife;  // multiplies the start size; empty: 1
+  /// Multiplies how far a particle moves at each moment of its life; 0 holds it in place (its
+  /// velocity still builds up). Empty: 1.
+  Curve speedOverLife;
   // --- look ------------------------------------------------------------------------------
   Sprite sprite{SpriteShape::Circle};
   BlendMode blend = BlendMode::Alpha;
   int sortOrder = 10;
+  /// When outlineWidth is above 0, every particle is first drawn this much larger (a share of its
+  /// size) in outlineColor, behind all the particles of the system: a text of particles reads on
+  /// any background.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
 
   /// Starts (again) from the beginning of the duration, with the child systems.
   void play(bool withChildren = true);

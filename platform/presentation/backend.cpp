@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/engine/log.h"
 
@@ -117,8 +118,29 @@ bool Presentation::Backend::openOffscreen(std::string& error) {
   return true;
 }
 
+namespace {
+
+/// Whether the machine has a graphics device that can draw. Without one, an accelerated
+/// renderer is a GL rasterizer in software: about 0.1 s to start, a thread per core and three
+/// times the processor time of SDL's own software renderer for the same frames.
+bool hasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The player's own choice of renderer (SDL_RENDER_DRIVER) stands.
+  const bool softwareOnly = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !hasGraphicsDevice();
+  if (softwareOnly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's own pixels, no GL
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = fmt::format("window: no video ({})", SDL_GetError());
     return false;
@@ -140,7 +162,7 @@ bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, 180, 320);
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!softwareOnly) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     error = fmt::format("window: no renderer ({})", SDL_GetError());
@@ -198,16 +220,28 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
     backdropSurf = nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
+    // The vignette is the same in the four quarters: each row of it is worked out once, for
+    // the left half of a top row, and mirrored (it is most of the first frame's drawing).
+    std::vector<float> across(size_t(w + 1) / 2), shade(size_t(w), 1.f);
+    for (int x = 0; x < int(across.size()); ++x) {
+      const float dx = (x + 0.5f) / w - 0.5f;
+      across[x] = dx * dx * 1.6f;
+    }
+    int shadeRow = -1;
     for (int y = 0; y < h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
       float v = (y + 0.5f) / h;
       Color c = lerp(top, bottom, v);
+      const int mirrorY = std::min(y, h - 1 - y);
+      if (vignette && mirrorY != shadeRow) {
+        const float dy = (mirrorY + 0.5f) / h - 0.5f;
+        for (int x = 0; x < int(across.size()); ++x)
+          shade[x] = shade[w - 1 - x] =
+              1 - 0.55f * std::pow(std::min(1.f, (across[x] + dy * dy) * 2.1f), 1.6f);
+        shadeRow = mirrorY;
+      }
       for (int x = 0; x < w; ++x) {
-        float k = 1;
-        if (vignette) {
-          float dx = (x + 0.5f) / w - 0.5f, dy = v - 0.5f;
-          k = 1 - 0.55f * std::pow(std::min(1.f, (dx * dx * 1.6f + dy * dy) * 2.1f), 1.6f);
-        }
+        const float k = shade[x];
         row[x] = 0xff000000u | (uint32_t(u8(c.r * k)) << 16) | (uint32_t(u8(c.g * k)) << 8) | u8(c.b * k);
       }
     }

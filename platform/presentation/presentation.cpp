@@ -63,13 +63,21 @@ void drawWorld(Engine& e, Presentation::Backend& b) {
     const GameObject& o = ps.gameObject();
     const float k = ps.space == SimulationSpace::Local ? std::fabs(o.lossyScale().x) : 1.f;
     const float fade = worldAlpha(o), turn = ps.space == SimulationSpace::Local ? o.rotation() : 0;
-    for (const Particle& p : ps.particles()) {
-      float life = clampf(p.age / p.lifetime, 0, 1);
-      Color over = ps.colorOverLife.evaluate(life);
-      Color c{p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a * fade};
-      float sz = p.size * k * (ps.sizeOverLife.empty() ? 1.f : ps.sizeOverLife.evaluate(life)) * ppu;
-      b.shape(ps.sprite, cam->worldToScreen(ps.worldPosition(p)), {sz, sz}, -(p.rotation + turn), c,
-              ps.blend);
+    const bool outlined = ps.outlineWidth > 0 && ps.outlineColor.a > 0;
+    for (bool outlinePass : {true, false}) {
+      if (outlinePass && !outlined) continue;
+      for (const Particle& p : ps.particles()) {
+        float life = clampf(p.age / p.lifetime, 0, 1);
+        Color over = ps.colorOverLife.evaluate(life);
+        Color c{p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a * fade};
+        float sz = p.size * k * (ps.sizeOverLife.empty() ? 1.f : ps.sizeOverLife.evaluate(life)) * ppu;
+        if (outlinePass) {
+          c = ps.outlineColor.withAlpha(ps.outlineColor.a * over.a * fade);
+          sz *= 1 + ps.outlineWidth;
+        }
+        b.shape(ps.sprite, cam->worldToScreen(ps.worldPosition(p)), {sz, sz}, -(p.rotation + turn), c,
+                outlinePass ? BlendMode::Alpha : ps.blend);
+      }
     }
   }
 }

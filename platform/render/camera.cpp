@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/render/screen.h"
@@ -21,13 +23,15 @@ Camera* Camera::main(const Engine& engine) {
 }
 
 float Camera::pixelsPerUnit() const {
-  float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
-  return screenSize(engine()).y / (2 * size);
+  const float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+  const Vec2 screen = screenSize(engine());
+  const float byHeight = screen.y / (2 * size);
+  if (frameAspect <= 0) return byHeight;
+  return std::min(byHeight, screen.x / (2 * size * frameAspect));
 }
 
 Vec2 Camera::viewSize() const {
-  Vec2 s = screenSize(engine());
-  return {2 * orthographicSize * s.x / s.y, 2 * orthographicSize};
+  return screenSize(engine()) / pixelsPerUnit();
 }
 
 Vec2 Camera::worldToScreen(Vec2 world) const {

@@ -10,6 +10,9 @@ class Camera : public Component {
  public:
   /// Half the visible height, in world units.
   float orthographicSize = 5;
+  /// When above 0, the width-to-height shape of a frame that always shows whole: on a screen
+  /// narrower than the frame, the view grows taller instead of cutting the frame's sides.
+  float frameAspect = 0;
   /// The backdrop behind the world: a vertical gradient, optionally with a soft vignette.
   Color backgroundTop = Color::hex(0x1b2a6b);
   Color backgroundBottom = Color::hex(0x0b1030);

@@ -27,7 +27,7 @@ float Canvas::scaleFactor() const {
 }
 
 Vec2 Canvas::size() const {
-  return screenSize(engine()) / scaleFactor();
+  return letterbox ? referenceResolution : screenSize(engine()) / scaleFactor();
 }
 
 Rect UiLayout::screen() const {
@@ -47,11 +47,14 @@ Canvas* canvasOf(const GameObject& o) {
 }
 
 UiLayout rootLayout(const Canvas& c) {
-  float k = c.scaleFactor();
+  const float k = c.scaleFactor();
+  const Vec2 screen = screenSize(c.engine());
+  // A letterboxed canvas is centred on the screen; any other fills it.
+  const Vec2 margin = c.letterbox ? (screen - c.size() * k) * 0.5f : Vec2{};
   UiLayout l;
   l.sx = l.sy = k;
-  l.tx = 0;
-  l.ty = screenSize(c.engine()).y;
+  l.tx = margin.x;
+  l.ty = screen.y - margin.y;
   l.rmin = {0, 0};
   l.rmax = c.size();
   return l;

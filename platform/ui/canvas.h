@@ -26,10 +26,14 @@ class Canvas : public Component {
   Vec2 referenceResolution = kReferenceResolution;
   /// Canvases with a higher order are drawn over (and hit before) lower ones.
   int sortOrder = 0;
+  /// Lays the canvas out in its reference rectangle, scaled to fit and centred on the screen (a
+  /// letterboxed frame), instead of over the whole screen.
+  bool letterbox = false;
 
   /// Screen pixels per canvas unit.
   float scaleFactor() const;
-  /// The canvas's own size in canvas units (the screen divided by the scale).
+  /// The canvas's own size in canvas units: the reference rectangle when letterboxed, else the
+  /// screen divided by the scale.
   Vec2 size() const;
 
   void onCreate() override;

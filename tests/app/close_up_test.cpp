@@ -41,9 +41,8 @@ TEST(CloseUp, AShotNearTheLastOrangePegSlowsTheGameAndRestoresIt) {
     for (const char* event : {"timescale", "physicsstep"})
       if (line.find(std::string("\"event\":\"") + event + "\"") != std::string::npos)
         changes.push_back(event + line.substr(line.find("\"value\":") + 7));
-  EXPECT_EQ(changes,
-            (std::vector<std::string>{"timescale:0.10000000149011612}", "physicsstep:0.0010000000474974513}",
-                                      "timescale:1}", "physicsstep:0.009999999776482582}"}));
+  EXPECT_EQ(changes, (std::vector<std::string>{"timescale:0.1}", "physicsstep:0.001}", "timescale:1}",
+                                               "physicsstep:0.01}"}));
 }
 
 }  // namespace

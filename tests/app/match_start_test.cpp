@@ -6,8 +6,13 @@
 
 #include "common/game_run.h"
 #include "common/temp_dir.h"
+#include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
+#include "match/level_file.h"
+#include "platform/render/camera.h"
 #include "platform/tournament/tournament.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 
 using namespace pegdrop;
@@ -64,6 +69,25 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
   EXPECT_NEAR(span, (GameManager::totalPegsInLevel - 1) * 0.015, 1.0 / 60 + 1e-6);
 }
 
+// Messages that often come together never cover each other: the extra ball (a basket catch is
+// a shot's end) with the round-score banner half a second later, or with a booster's or the
+// clock's item.
+TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
+  const FeedbackController& messages = *GameManager::instance->feedback;
+  auto overlap = [](pd::Rect a, pd::Rect b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  ASSERT_EQ(messages.availableFeedbacks.size(), 8u);
+  const pd::Rect banner = pd::screenRect(messages.dynamicFeedbackPanel->gameObject());
+  const pd::Rect extraBall = pd::screenRect(*messages.availableFeedbacks[7]);
+  EXPECT_FALSE(overlap(extraBall, banner));
+  for (int i = 0; i < 7; ++i) {
+    const pd::Rect item = pd::screenRect(*messages.availableFeedbacks[i]);
+    EXPECT_FALSE(overlap(item, banner)) << i;
+    EXPECT_FALSE(overlap(item, extraBall)) << i;
+  }
+}
+
 TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
   pdtest::TempDir dir;
   auto file = dir.path() / "broken-level.json";
@@ -75,6 +99,54 @@ TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(file.string()), std::string::npos) << err;
   std::filesystem::remove(file);
+}
+
+// The match interface belongs to the board: at any window shape it lies inside the board's frame,
+// and the bars under the top strip stay above the peg area.
+TEST(MatchLayout, InterfaceSitsInTheBoardsFrameAboveThePegs) {
+  for (auto [w, h] : {std::pair{960, 540}, {600, 800}, {540, 960}, {400, 960}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", w, h));
+    GameRun run{11};
+    run.options.windowWidth = w;
+    run.options.windowHeight = h;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.until("Menu"));
+    ASSERT_TRUE(run.engine.service<pd::Tournament>()->launch());
+    run.frames(1);
+    ASSERT_TRUE(run.engine.service<pd::Tournament>()->beginMatch());
+    ASSERT_TRUE(run.until("Game", 1));
+    run.frames(1);
+
+    const pd::Camera* cam = pd::Camera::main(run.engine);
+    ASSERT_NE(cam, nullptr);
+    const pd::Vec2 topLeft = cam->worldToScreen({-2.8125f, 5}),
+                   bottomRight = cam->worldToScreen({2.8125f, -5});
+    EXPECT_GE(topLeft.x, -0.5f) << "the board's frame shows whole";
+    EXPECT_LE(bottomRight.x, float(w) + 0.5f);
+    const float pegAreaTop = cam->worldToScreen({0, kHudBottomY}).y;
+
+    pd::GameObject* canvas = run.engine.find("MatchCanvas");
+    ASSERT_NE(canvas, nullptr);
+    int checked = 0;
+    std::vector<pd::GameObject*> todo{canvas};
+    while (!todo.empty()) {
+      pd::GameObject* o = todo.back();
+      todo.pop_back();
+      for (pd::GameObject* c : o->children()) todo.push_back(c);
+      if (o == canvas || !o->get<pd::RectTransform>()) continue;
+      const pd::Rect r = pd::screenRect(*o);
+      EXPECT_GE(r.min.x, topLeft.x - 0.5f) << o->name();
+      EXPECT_LE(r.max.x, bottomRight.x + 0.5f) << o->name();
+      EXPECT_GE(r.min.y, topLeft.y - 0.5f) << o->name();
+      ++checked;
+    }
+    EXPECT_GE(checked, 15);
+    for (const char* bar : {"extraBallBarGroup", "boosterBar"}) {
+      pd::GameObject* o = run.engine.find(bar);
+      ASSERT_NE(o, nullptr) << bar;
+      EXPECT_LE(pd::screenRect(*o).max.y, pegAreaTop) << bar << " reaches down over the pegs";
+    }
+  }
 }
 
 }  // namespace

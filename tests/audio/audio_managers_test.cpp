@@ -236,11 +236,15 @@ TEST_F(Audio, FadeoutReachesSilenceInAboutASecondAndResetRestoresTheSetting) {
 TEST_F(Audio, FadeoutRunByAnotherComponentEndsWhenThePlayerGoes) {
   build();
   auto& panel = e.create("panel").add<pd::Component>();
-  panel.startRoutine(sfx->SfxVolumeFadeoutCo());
+  const pd::RoutineHandle fade = panel.startRoutine(sfx->SfxVolumeFadeoutCo());
   pdtest::runFrames(e, 2);
+  ASSERT_TRUE(fade->running()) << "the fade outlives the frames before the removal";
   e.remove(sfx->gameObject());
-  pdtest::runSeconds(e, 1.5);  // the fade must not touch the removed player (the sanitizer build checks)
-  SUCCEED();
+  // The frame of the removal frees the player; the fade's next step sees it gone and ends,
+  // without touching its sources (the sanitizer build also checks that no freed memory is read).
+  pdtest::runFrames(e, 2);
+  EXPECT_TRUE(fade->finished());
+  EXPECT_TRUE(panel.isActiveAndEnabled()) << "the fade ended by itself, not with its owner";
 }
 
 TEST_F(Audio, DelayedEffectsWaitInGameTime) {

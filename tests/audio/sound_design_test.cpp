@@ -66,4 +66,24 @@ TEST(SoundDesign, MusicLoopsWithoutASeam) {
   EXPECT_NE(bank().music()[music::kMenuTrack]->name, bank().music()[music::kMatchTrack]->name);
 }
 
+// A run that nobody hears keeps only the clips' lengths; they must be the lengths of the made
+// clips to the frame, or sounds would end at other moments with and without a device.
+TEST(SoundDesign, ABankForNobodyHasTheSameClipsWithoutTheirSamples) {
+  const SoundBank unheard(soundDesign(), SoundBank::Samples::LengthsOnly);
+  auto same = [](const std::vector<ClipRef>& made, const std::vector<ClipRef>& measured, const char* what) {
+    ASSERT_EQ(made.size(), measured.size()) << what;
+    for (size_t i = 0; i < made.size(); ++i) {
+      ASSERT_EQ(bool(made[i]), bool(measured[i])) << what << " " << i;
+      if (!made[i]) continue;
+      EXPECT_EQ(measured[i]->name, made[i]->name) << what << " " << i;
+      EXPECT_EQ(measured[i]->rate, made[i]->rate) << what << " " << i;
+      EXPECT_EQ(measured[i]->frames, made[i]->samples.size()) << what << " " << i;
+      EXPECT_TRUE(measured[i]->samples.empty()) << what << " " << i;
+    }
+  };
+  same(bank().sfx(), unheard.sfx(), "sound");
+  same(bank().music(), unheard.music(), "music");
+  same(bank().taunts(), unheard.taunts(), "taunt");
+}
+
 }  // namespace

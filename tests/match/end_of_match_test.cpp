@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,10 +6,15 @@
 #include <string>
 
 #include "common/game_run.h"
+#include "core/feedback_items.h"
+#include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/tournament/tournament.h"
+#include "platform/ui/raycast.h"
 #include "platform/ui/widgets.h"
+#include "results/gameover_panel_controller.h"
 
 using namespace pegdrop;
 
@@ -286,6 +292,68 @@ TEST_F(MatchEnd, CancelledQuitClosesAndPlayGoesOn) {
   game->seconds(1);
   EXPECT_FALSE(GameManager::isGameFinished);
   EXPECT_LT(GameManager::remainingTime, left);
+}
+
+// The tally of the game scene presents its lines one by one, each with its sound, then counts up.
+TEST_F(MatchEnd, TallyPresentsItsLinesOneByOneThenCountsUp) {
+  GameManager::currentBalls = 0;
+  GameManager::gameScore = 2500;
+  ballInPlay();
+  ballGone();
+  until(3.0 + kFrame);
+  ASSERT_TRUE(gm->gameoverPanel->activeSelf());
+  mark();
+  game->seconds(2.5);
+  const auto lines = at("sfx", {"\"id\":33,", "\"volume\":0.3"});
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NEAR(lines[i], 0.5 + 0.3 * double(i), 2 * kFrame);
+    EXPECT_NEAR(shown("tallyLine" + std::to_string(i)).at(0), lines[i], 2 * kFrame);
+  }
+  ASSERT_EQ(sound(24).size(), 1u);
+  EXPECT_GT(sound(24)[0], lines.back()) << "the count-up follows the last line";
+  game->seconds(4);
+  auto* final = gm->gameoverPanel->get<GameoverPanelController>()->finalScoreUI;
+  EXPECT_EQ(final->text(), formatN0(gm->GetFinalScore()));
+  EXPECT_EQ(sound(42).size(), 1u);
+}
+
+// A panel the player left open during the outro does not cover the tally: the last screen is
+// on top, and its submit button takes the touch.
+TEST_F(MatchEnd, TallyIsAboveThePanelsLeftOpen) {
+  GameManager::currentBalls = 0;
+  ballInPlay();
+  ballGone();
+  game->seconds(1);
+  gm->ClickOnSettingsButton();
+  gm->DisplayHelpPanel();
+  gm->ClickOnQuitButton();
+  ASSERT_TRUE(toTally());
+  for (pd::GameObject* p : {gm->settingsPanel, gm->helpPanel, gm->QuitPanel}) ASSERT_TRUE(p->activeSelf());
+  const auto at = pd::locateButton(game->engine, "ClickOnSubmitButton", 0);
+  ASSERT_TRUE(at);
+  const auto hits = pd::raycastUi(game->engine, *at);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().object->name(), "submitButton");
+}
+
+TEST_F(MatchEnd, AnOutroIsReadAloneAndMessagesAfterItKeepTheirTime) {
+  gm->DisplayDynamicFeedback("Round Score: 90");
+  gm->DisplayFeedback(feedback::kExtraBall);
+  game->seconds(1);
+  GameManager::currentBalls = 0;
+  ballInPlay();
+  ballGone();  // the loss outro
+  EXPECT_EQ(at("anim", {"\"object\":\"dynamicFeedbackPanel\"", "PopOut"}).size(), 1u);
+  game->seconds(0.55);
+  EXPECT_FALSE(gm->feedback->dynamicFeedbackPanel->gameObject().activeSelf());
+  EXPECT_FALSE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
+  gm->DisplayFeedback(feedback::kExtraBall);  // a basket catch after the end
+  game->seconds(2.9);
+  EXPECT_TRUE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf())
+      << "its own 3 s, not cut short";
+  game->seconds(0.2);
+  EXPECT_FALSE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ TEST(LevelFile, GoodAndBadTexts) {
       {R"({"pegs": [{"x": 3.1, "y": 0, "kind": "Orange"}]})",
        "peg 1 at (3.1, 0.0) lies outside the board (x -2.6..2.6, y -3.6..3.4)"},
       {R"({"pegs": [{"x": 0, "y": 3.45, "kind": "Normal"}]})", "peg 1 at (0.0, 3.45) lies outside"},
-      {R"({"pegs": [{"x": -2.6, "y": -3.6, "kind": "Normal"}, {"x": 2.6, "y": 3.4, "kind": "Normal"}]})",
+      {R"({"pegs": [{"x": -2.6, "y": -3.6, "kind": "Normal"}, {"x": 2.6, "y": 3.28, "kind": "Normal"}]})",
        nullptr},
+      // Nothing of the board under the match interface: a round peg by its whole outline.
+      {R"({"pegs": [{"x": 1.5, "y": 3.4, "kind": "Normal"}]})",
+       "peg 1 at (1.5, 3.4) reaches under the match interface (its top at y 3.52; the interface starts at "
+       "3.4)"},
+      {R"({"pegs": [{"x": -1.5, "y": 3.3, "kind": "Orange"}]})", "peg 1 at (-1.5, 3.3) reaches under"},
       {R"({"pegs": [{"x": 2.5, "y": 0, "kind": "Normal", "shape": "brick"}]})",
        "peg 1 at (2.5, 0.0) lies outside"},
       {R"({"pegs": [{"x": 2.5, "y": 0, "kind": "Normal", "shape": "brick", "angle": 90}]})", nullptr},

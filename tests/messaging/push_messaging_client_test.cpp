@@ -82,6 +82,14 @@ TEST_F(PushClientTest, AnUnavailableServiceLogsItsStatusAndNothingIsRegistered) 
   EXPECT_FALSE(e.log().contains(">> PM Received a new message"));
 }
 
+TEST(PushClientAlone, WithNoServiceInstalledItSaysSoAndStaysInactive) {
+  pd::Engine e;
+  e.create("PushMessagingClient").add<Client>();
+  pdtest::runFrames(e, 2);
+  ASSERT_EQ(e.log().entries().size(), 1u);
+  EXPECT_EQ(e.log().entries()[0].text, "Could not resolve all push messaging dependencies: NotInstalled");
+}
+
 TEST_F(PushClientTest, RequestOutcomesAreLoggedAndOnlyACompletedOneIsTrue) {
   start();
   pd::PushRequestResult failed{

@@ -69,7 +69,7 @@ TEST_F(CameraTest, SlowsZoomsInHoldsZoomsOutAndRestoresExactly) {
   EXPECT_NEAR(time().time() - game0, 0.333, 0.01) << "a tenth of the real time passed in the game";
   EXPECT_EQ(cam->position(), (Vec2{0, 0.2f}));
   EXPECT_EQ(size(), 5.f);
-  EXPECT_EQ(values("timescale"), (std::vector<std::string>{"0.10000000149011612", "1"}));
+  EXPECT_EQ(values("timescale"), (std::vector<std::string>{"0.1", "1"}));
   EXPECT_EQ(time().physicsStep(), CameraController::kBasePhysicsStep);
 }
 

@@ -1,6 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/board.h"
 #include "platform/particles/particle_system.h"
@@ -8,6 +11,7 @@
 #include "ui/fast_destroy.h"
 #include "ui/orvel_particle_manager.h"
 #include "ui/score_gfx_controller.h"
+#include "ui/score_popup_motion.h"
 
 using namespace pegdrop;
 
@@ -71,6 +75,58 @@ TEST_F(ParticlesTest, ScorePopupsAreSizedByTheirScore) {
   pm->CreateScoreGfx(12.5f, {0, 0}, 0, true);
   EXPECT_EQ(e.find("ScoreGfx-12.5")->localScale(), (pd::Vec2{1, 1}));
   EXPECT_EQ(ScoreGfxController::ScoreText(12.5f), "+12.5");
+}
+
+// The smallest pop-up reads on a phone (96 pixels a world unit) and its digits keep their shape
+// for most of its life before they scatter.
+TEST_F(ParticlesTest, TheSmallestPopupIsReadableAndHoldsTogetherBeforeItScatters) {
+  pm->CreateScoreGfx(10, {0, 0}, 0, false);
+  pd::GameObject& popup = *e.find("ScoreGfx-10");
+  pdtest::runFrames(e, 1);
+  const float digitsTall = 2 * popup.get<ScorePopupMotion>()->halfSize().y * 96;
+  EXPECT_GE(digitsTall, 21.f) << "pixels";
+
+  const pd::ParticleSystem& ps = *popup.get<pd::ParticleSystem>();
+  ASSERT_GT(ps.particleCount(), 50);
+  float shortest = INFINITY;
+  for (const pd::Particle& p : ps.particles()) shortest = std::min(shortest, p.lifetime);
+  auto shape = [&] {
+    std::vector<pd::Vec2> s;
+    for (const pd::Particle& p : ps.particles()) s.push_back(p.position - ps.particles()[0].position);
+    return s;
+  };
+  const std::vector<pd::Vec2> first = shape();
+  pdtest::runSeconds(e, 0.65 * shortest);
+  const std::vector<pd::Vec2> held = shape();
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_LT(distance(held[i], first[i]), 1e-4f) << i;
+  pdtest::runSeconds(e, 0.3 * shortest);
+  const std::vector<pd::Vec2> late = shape();
+  float spread = 0;
+  for (size_t i = 0; i < first.size(); ++i) spread = std::max(spread, distance(late[i], first[i]));
+  EXPECT_GT(spread, 0.05f) << "scattered at the end";
+}
+
+// Pop-ups born side by side (a blast) come to rest apart; a lone one rises straight up.
+TEST_F(ParticlesTest, NeighbouringPopupsComeToRestApart) {
+  pm->CreateScoreGfx(40, {3, 0}, 0, false);
+  pdtest::runSeconds(e, 1);
+  pd::GameObject& lone = *e.find("ScoreGfx-40");
+  EXPECT_NEAR(lone.position().x, 3, 1e-5);
+  EXPECT_NEAR(lone.position().y, lone.get<ScorePopupMotion>()->rise, 1e-4);
+
+  const float scores[] = {130, 145, 160, 175};
+  for (int i = 0; i < 4; ++i) pm->CreateScoreGfx(scores[i], {0.5f * float(i), 0}, 0, false);
+  pdtest::runSeconds(e, 1);
+  std::vector<pd::GameObject*> row;
+  for (float s : scores) row.push_back(e.find(fmt::format("ScoreGfx-{}", s)));
+  for (size_t i = 0; i < row.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      const pd::Vec2 d = row[i]->position() - row[j]->position();
+      const pd::Vec2 reach =
+          row[i]->get<ScorePopupMotion>()->halfSize() + row[j]->get<ScorePopupMotion>()->halfSize();
+      EXPECT_TRUE(std::fabs(d.x) >= reach.x || std::fabs(d.y) >= reach.y)
+          << scores[i] << " over " << scores[j];
+    }
 }
 
 TEST_F(ParticlesTest, FastDestroyRemovesAfterSixToFourteenWholeSeconds) {

@@ -31,7 +31,7 @@ struct Tutorial : ::testing::Test {
     run.seconds(0.4);
   }
   void next(int times = 1) {
-    for (int i = 0; i < times; ++i) ASSERT_TRUE(run.press("RightLeftNavigation(true)"));
+    for (int i = 0; i < times; ++i) ASSERT_TRUE(run.press("ClickOnNextButton"));
   }
   std::string page() const { return tutorial->paginationUI->text(); }
   /// The one slide shown, or -1 when none or several are.
@@ -95,7 +95,7 @@ TEST_F(Tutorial, ASwipeOfAHundredPixelsPagesAndNinetyNineDoesNot) {
     run.swipe(c.from, c.to);
     EXPECT_EQ(page(), c.page) << c.from << " -> " << c.to;
     EXPECT_EQ(run.sounds(sfx::kClick), before + c.sounds) << c.from << " -> " << c.to;
-    if (page() == "3 / 6") ASSERT_TRUE(run.press("RightLeftNavigation(false)"));
+    if (page() == "3 / 6") ASSERT_TRUE(run.press("ClickOnPreviousButton"));
     if (page() == "1 / 6") next();
   }
 }

@@ -195,6 +195,20 @@ TEST(MixerAdvance, LeavesTheVoicesExactlyAsMixingWould) {
   }
 }
 
+TEST_F(ManualMixer, AClipWithoutSamplesPlaysItsLengthInSilence) {
+  source.playOneShot(makeLengthOnlyClip("unheard", 300));
+  source.playOneShot(constant(300, 0.25f));
+  for (int block : {100, 100, 99}) {
+    auto out = render(block);
+    EXPECT_EQ(mixer.renderingVoices(), 2);
+    EXPECT_NEAR(out[10], 0.25f, 1e-6f) << "only the clip with samples is heard";
+  }
+  render(1);
+  EXPECT_EQ(mixer.renderingVoices(), 2) << "both at their last sample";
+  render(1);
+  EXPECT_EQ(mixer.renderingVoices(), 0) << "and both end together";
+}
+
 TEST(NullOutput, MovesVoicesOnAsRealTimePasses) {
   Engine e;
   AudioSource& s = e.create("speaker").add<AudioSource>();

@@ -6,7 +6,9 @@
 
 #include "common/temp_dir.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/audio/synth.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -26,6 +28,33 @@ void writeWav(const fs::path& p, int rate, const std::vector<int16_t>& pcm) {
   f << "data";
   u32(uint32_t(pcm.size() * 2));
   f.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * 2));
+}
+
+SoundDesign oneSound() {
+  SoundDesign design;
+  design.effectCount = 2;
+  design.effects = {{1, [] {
+                       synth::Buffer b(0.01);
+                       synth::add(b, synth::Tone{});
+                       return synth::finish("tone", std::move(b));
+                     }}};
+  return design;
+}
+
+TEST(SoundBank, IsMadeWithSamplesOnlyWhenSomeoneCanHearThem) {
+  struct Case {
+    AudioOutput output;
+    bool samples;
+  } cases[] = {{AudioOutput::Null, false}, {AudioOutput::Manual, true}};
+  for (const Case& c : cases) {
+    Engine e;
+    e.provide(std::make_unique<Mixer>(e, c.output));
+    const SoundBank& bank = soundBank(e, oneSound);
+    ASSERT_TRUE(bank.sfx()[1]);
+    EXPECT_EQ(bank.sfx()[1]->frames, 480u);
+    EXPECT_EQ(bank.sfx()[1]->samples.size(), c.samples ? 480u : 0u);
+    EXPECT_EQ(&soundBank(e, oneSound), &bank) << "made once";
+  }
 }
 
 TEST(SoundBank, FilesReplaceClipsByNumberAndBadOnesAreNamedAndSkipped) {
@@ -99,7 +128,7 @@ TEST(SoundBank, TheEnginesBankIsMadeOnceWithTheFilesOfItsSettings) {
   const fs::path& dir = tmp.path();
   writeWav(dir / "5.wav", 48000, std::vector<int16_t>(480, 8000));
   Engine e;
-  installAudio(e, {.useDevice = false, .soundsDir = dir.string()});
+  installAudio(e, {.useDevice = false, .soundsDir = dir.string(), .cacheFile = {}});
   designsMade = 0;
   const SoundBank& first = soundBank(e, countedDesign);
   const SoundBank& again = soundBank(e, countedDesign);

@@ -119,4 +119,102 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
   EXPECT_EQ(seen, expected);
 }
 
+// One frame of real work, each piece recorded with the phase it ran in: a component's hooks,
+// a component made during a physics step, a system, a delayed call, routines, a removal and a
+// scene load, in the order frame_order.h gives.
+struct FrameWork {
+  std::vector<std::string> log;
+  std::string phase;
+  void rec(const std::string& what) { log.push_back(phase + "/" + what); }
+};
+
+struct Newcomer : Component {
+  FrameWork* w = nullptr;
+  void onStart() override { w->rec("newcomer:start"); }
+};
+
+struct Leaver : Component {
+  FrameWork* w = nullptr;
+  void onDisable() override { w->rec("leaver:disable"); }
+  void onDestroy() override { w->rec("leaver:destroy"); }
+};
+
+struct Worker : Component {
+  FrameWork* w = nullptr;
+  GameObject* leaver = nullptr;
+  void onCreate() override {
+    method("Ping", [this] { w->rec("worker:delayed call"); });
+  }
+  void onStart() override { w->rec("worker:start"); }
+  void stepUpdate() override {
+    w->rec("worker:step");
+    engine().create("newcomer").add<Newcomer>().w = w;
+  }
+  void update() override {
+    w->rec("worker:update");
+    invoke("Ping", 0);
+    startRoutine(Waits());
+    startRoutine(UntilTheEnd());
+    engine().remove(*leaver);
+    engine().loadScene("Next");
+  }
+  void lateUpdate() override { w->rec("worker:late"); }
+  void onDestroy() override { w->rec("worker:destroy"); }
+  Task Waits() {
+    co_await waitSeconds(0);
+    w->rec("worker:routine");
+  }
+  Task UntilTheEnd() {
+    co_await endOfFrame();
+    w->rec("worker:end-of-frame routine");
+  }
+};
+
+struct Watcher : System {
+  FrameWork* w = nullptr;
+  void beginFrame() override { w->rec("system:begin"); }
+  void physicsStep(float) override { w->rec("system:step"); }
+  void afterUpdate() override { w->rec("system:after update"); }
+  void draw() override { w->rec("system:draw"); }
+  void endFrame() override { w->rec("system:end"); }
+};
+
+TEST(FrameOrder, RealWorkRunsInTheDocumentedOrder) {
+  FrameWork w;
+  Engine e;
+  e.phaseObserver = [&](FramePhase p) { w.phase = framePhaseName(p); };
+  e.registerScene("Next", [&](Engine&) { w.rec("scene Next built"); });
+  Watcher watcher;
+  watcher.w = &w;
+  e.addSystem(&watcher);
+  auto& leaver = e.create("leaver").add<Leaver>();
+  leaver.w = &w;
+  auto& worker = e.create("worker").add<Worker>();
+  worker.w = &w;
+  worker.leaver = &leaver.gameObject();
+
+  e.frame({}, 0.01f);  // exactly one physics step
+  const std::vector<std::string> expected = {
+      "input/system:begin",
+      "starts/worker:start",
+      "physics/worker:step",
+      "physics/system:step",
+      "starts-after-steps/newcomer:start",
+      "updates/worker:update",
+      "delayed-calls/worker:delayed call",
+      "delayed-calls/worker:routine",
+      "after-update/system:after update",
+      "late-updates/worker:late",
+      "drawing/system:draw",
+      "end-of-frame/worker:end-of-frame routine",
+      "end-of-frame/system:end",
+      "removals/leaver:disable",
+      "removals/leaver:destroy",
+      "scene-load/worker:destroy",
+      "scene-load/scene Next built",
+  };
+  EXPECT_EQ(w.log, expected);
+  e.removeSystem(&watcher);
+}
+
 }  // namespace

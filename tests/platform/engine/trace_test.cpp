@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
@@ -41,6 +42,36 @@ TEST(Trace, ALogLineWithBadBytesStaysOneJsonObject) {
   ASSERT_EQ(lines.size(), 1u);
   auto j = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(j["text"], "click: no active button 0 bound to \xef\xbf\xbd\xef\xbf\xbd");
+}
+
+}  // namespace
+
+namespace {
+
+// A float prints as the shortest text that reads back as the same float, not as the digits of
+// its widening to double; a double keeps its own shortest form.
+TEST(Trace, NumbersPrintInTheShortestFormOfTheirOwnType) {
+  struct Case {
+    pd::TraceField field;
+    const char* out;
+  } cases[] = {
+      {{"value", 0.1f}, "0.1"},
+      {{"value", 0.001f}, "0.001"},
+      {{"value", 0.35f}, "0.35"},
+      {{"value", 1.0f}, "1"},
+      {{"value", 0.1}, "0.1"},
+      {{"value", double(0.1f)}, "0.10000000149011612"},
+      {{"value", std::numeric_limits<float>::quiet_NaN()}, "null"},
+      {{"value", std::numeric_limits<double>::infinity()}, "null"},
+  };
+  for (const Case& c : cases) {
+    pd::Engine e;
+    e.trace().captureInMemory(true);
+    e.trace().event("n", {c.field});
+    ASSERT_EQ(e.trace().lines().size(), 1u);
+    const std::string& line = e.trace().lines()[0];
+    EXPECT_EQ(line.substr(line.rfind(':') + 1), std::string(c.out) + "}") << line;
+  }
 }
 
 }  // namespace

@@ -41,6 +41,28 @@ TEST(ParticleSystem, BurstsLiveTheirLifetimeInGameTimeWithChildren) {
   EXPECT_TRUE(!rootRef || rootRef->pendingRemoval()) << "a cleared burst goes away";
 }
 
+// A text of particles holds its shape while the curve is 0, then flies apart.
+TEST(ParticleSystem, SpeedOverLifeHoldsParticlesInPlaceThenLetsThemGo) {
+  pd::Engine e;
+  auto& ps = e.create("Particle").add<pd::ParticleSystem>();
+  ps.playOnStart = false;
+  ps.bursts = {{0, 6}};
+  ps.lifetime = {1, 1};
+  ps.speed = {2, 2};
+  ps.gravity = {0, 0};
+  ps.speedOverLife.keys = {{0, 0}, {0.6f, 0}, {1, 1}};
+  ps.play();
+  pdtest::runFrames(e, 1);
+  std::vector<pd::Vec2> start;
+  for (const pd::Particle& p : ps.particles()) start.push_back(p.position);
+  pdtest::runSeconds(e, 0.55);
+  ASSERT_EQ(ps.particleCount(), 6);
+  for (size_t i = 0; i < start.size(); ++i) EXPECT_EQ(ps.particles()[i].position, start[i]) << i;
+  pdtest::runSeconds(e, 0.35);
+  for (size_t i = 0; i < start.size(); ++i)
+    EXPECT_GT(distance(ps.particles()[i].position, start[i]), 0.1f) << i;
+}
+
 TEST(ParticleText, PlacesOneParticlePerTextPixelAroundTheObject) {
   pd::Engine e;
   auto& o = e.create("ScoreGfx-150");

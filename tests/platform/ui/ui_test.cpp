@@ -93,6 +93,36 @@ TEST_F(UiFixture, LayoutFollowsAnchorsScaleAndScreenSize) {
   EXPECT_FLOAT_EQ(r.center().y, 40);
 }
 
+// A letterboxed canvas keeps its 540 x 960 frame, centred, whatever the window's shape; the
+// raycast finds its elements where they are drawn.
+TEST_F(UiFixture, LetterboxedCanvasLaysOutInItsCentredFrame) {
+  root->get<pd::Canvas>()->letterbox = true;
+  auto& corner = button("corner", {0, 0}, {60, 60});
+  corner.gameObject().get<pd::RectTransform>()->anchorAt({1, 1}, {60, 60});
+  corner.gameObject().setLocalPosition({-30, -30});  // the frame's top-right corner
+  struct Shape {
+    int w, h;
+    pd::Rect corner;
+  } shapes[] = {
+      {960, 540, {{598.125f, 0}, {631.875f, 33.75f}}},  // frame 303.75 x 540 from x 328.125
+      {600, 800, {{525.f - 50, 0}, {525, 50}}},         // frame 450 x 800 from x 75
+      {540, 960, {{480, 0}, {540, 60}}},
+      {540, 1200, {{480, 120}, {540, 180}}},  // frame 540 x 960 from y 120
+  };
+  for (const Shape& s : shapes) {
+    e.provide(std::make_unique<pd::Screen>(pd::Screen{s.w, s.h}));
+    const pd::Rect r = pd::screenRect(corner.gameObject());
+    EXPECT_NEAR(r.min.x, s.corner.min.x, 0.01f) << s.w << "x" << s.h;
+    EXPECT_NEAR(r.min.y, s.corner.min.y, 0.01f) << s.w << "x" << s.h;
+    EXPECT_NEAR(r.max.x, s.corner.max.x, 0.01f) << s.w << "x" << s.h;
+    EXPECT_NEAR(r.max.y, s.corner.max.y, 0.01f) << s.w << "x" << s.h;
+    auto hits = pd::raycastUi(e, r.center());
+    ASSERT_FALSE(hits.empty()) << s.w << "x" << s.h;
+    EXPECT_EQ(hits[0].object, &corner.gameObject());
+    EXPECT_TRUE(pd::raycastUi(e, {r.max.x + 2, r.center().y}).empty()) << "nothing right of the frame";
+  }
+}
+
 TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
   auto& b = button("play", {270, 480}, {200, 100});
   const pd::Vec2 in{270, 480}, out{10, 10};
