@@ -67,7 +67,7 @@ constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "
                                            "Time's up!",       "Extra ball!"};
 
 // Heights of the message lines above the screen's middle, in canvas units.
-constexpr float kItemLineY = 180, kExtraBallLineY = 100, kBannerLineY = 10;
+constexpr float kItemLineY = 150, kExtraBallLineY = 75, kBannerLineY = -20;
 
 void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
@@ -158,7 +158,8 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
               {0.5f, 0}, {170, 64}, {95, 60});
 
   // Three lines that never cover each other: the extra ball (often at a shot's end), under it
-  // the round-score banner half a second later, and above both the clock's and boosters' items.
+  // the round-score banner half a second later, and above both the clock's and boosters' items,
+  // clear of the fever banner that a time-up's item can meet.
   for (int i = 0; i < 8; ++i) {
     const float y = i == feedback::kExtraBall ? kExtraBallLineY : kItemLineY;
     pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.5f},

@@ -71,7 +71,7 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
 
 // Messages that often come together never cover each other: the extra ball (a basket catch is
 // a shot's end) with the round-score banner half a second later, or with a booster's or the
-// clock's item.
+// clock's item; nor does the fever banner hide an item still up when the fever begins.
 TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
   const FeedbackController& messages = *GameManager::instance->feedback;
   auto overlap = [](pd::Rect a, pd::Rect b) {
@@ -80,11 +80,14 @@ TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
   ASSERT_EQ(messages.availableFeedbacks.size(), 8u);
   const pd::Rect banner = pd::screenRect(messages.dynamicFeedbackPanel->gameObject());
   const pd::Rect extraBall = pd::screenRect(*messages.availableFeedbacks[7]);
+  const pd::Rect fever = pd::screenRect(*GameManager::instance->extremeFeverPanel);
   EXPECT_FALSE(overlap(extraBall, banner));
+  EXPECT_FALSE(overlap(extraBall, fever));
   for (int i = 0; i < 7; ++i) {
     const pd::Rect item = pd::screenRect(*messages.availableFeedbacks[i]);
     EXPECT_FALSE(overlap(item, banner)) << i;
     EXPECT_FALSE(overlap(item, extraBall)) << i;
+    EXPECT_FALSE(overlap(item, fever)) << i;
   }
 }
 
