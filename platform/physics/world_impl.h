@@ -112,6 +112,7 @@ struct WorldImpl {
   void follow(BodyRec& r);
   void refreshMovers();
   void rebuild(ShapeRec& r);
+  void settleZones();
   void writeBack();
   void dispatch(std::vector<Event>& events);
   void purge();
@@ -163,8 +164,9 @@ struct WorldImpl {
     std::vector<ShapeRec*> shapes;
   };
   std::unordered_map<const GameObject*, Watched> watched;
-  std::vector<GameObject*> moved;  // followTransforms' own list
-  std::vector<BodyRec*> recheck;   // bodies to follow in the next step whatever their objects did
+  std::vector<GameObject*> moved;    // followTransforms' own list
+  std::vector<BodyRec*> recheck;     // bodies to follow in the next step whatever their objects did
+  std::vector<BodyRec*> zoneBodies;  // the bodies with a carrier
   uint64_t nextBodySerial = 0;
   std::vector<BodyRec*> movers;  // bodies that may move by themselves: written back after each step
   bool moversDirty = false;

@@ -118,6 +118,7 @@ b2Body* WorldImpl::ensureCarrier(BodyRec& r) {
   def.enabled = r.body->IsEnabled();
   def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   r.carrier = world.CreateBody(&def);
+  zoneBodies.push_back(&r);
   return r.carrier;
 }
 
@@ -168,7 +169,7 @@ void WorldImpl::detach(ShapeRec& r) {
   if (!o->rb && o->shapes.empty()) {
     implicitBodies.erase(o->object->id());
     suppress = true;
-    if (o->carrier) world.DestroyBody(o->carrier);
+    if (o->carrier) world.DestroyBody(o->carrier), std::erase(zoneBodies, o);
     world.DestroyBody(o->body);
     suppress = false;
     o->body = o->carrier = nullptr;
@@ -198,7 +199,7 @@ void WorldImpl::bodyEnabled(BodyRec& r, bool on) {
 void WorldImpl::removeBody(BodyRec& r) {
   std::vector<ShapeRec*> own = r.shapes;
   leave(own, [&] {
-    if (r.carrier) world.DestroyBody(r.carrier);
+    if (r.carrier) world.DestroyBody(r.carrier), std::erase(zoneBodies, &r);
     if (r.body) world.DestroyBody(r.body);
   });
   r.body = r.carrier = nullptr;
@@ -292,6 +293,7 @@ void WorldImpl::purge() {
   anyDead = false;
   std::erase_if(dirty, [](ShapeRec* r) { return r->dead; });
   std::erase_if(recheck, [](BodyRec* r) { return r->dead; });
+  std::erase_if(zoneBodies, [](BodyRec* r) { return r->dead; });
   std::erase_if(shapes, [](const std::unique_ptr<ShapeRec>& r) { return r->dead; });
   std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& r) { return r->dead; });
   moversDirty = true;
