@@ -4,8 +4,8 @@
 // when the first ball flies, every physics step, and when each ball came and went with its
 // pose and velocity; matches are deterministic, so the timed ones are the same match.
 //
-// The raw side is the plain board: pegs, walls, bouncers and baskets as static shapes (the
-// moving ones stand still), and the balls. None of the helper bodies the game adds (the aiming
+// The raw side is the plain board: pegs, walls, bouncers and baskets as static bodies of their
+// own (the moving ones stand still), and the balls. None of the helper bodies the game adds (the aiming
 // dots, trigger zones) and none of the game around the physics. Each raw ball comes one step
 // after the match's (it is seen after the step that made it) and then flies its own path,
 // since raw pegs are never hit away; the work per step is the same kind.
@@ -156,15 +156,14 @@ MatchTimes playMatch(int seed, Recording* record) {
 double rawMatch(const Recording& r) {
   const auto start = std::chrono::steady_clock::now();
   b2World world(b2Vec2(r.gravity.x, r.gravity.y));
-  b2BodyDef still;
-  b2Body* board = world.CreateBody(&still);
   for (const Solid& s : r.board) {
+    b2BodyDef still;
+    b2Body* board = world.CreateBody(&still);  // one per piece, as the game can take each away
     b2FixtureDef fd;
     fd.friction = s.friction;
     fd.restitution = s.bounciness;
     b2CircleShape c;
     b2PolygonShape p;
-    std::vector<b2EdgeShape> edges;
     std::vector<b2Vec2> pts;
     for (pd::Vec2 v : s.points) pts.push_back({v.x, v.y});
     switch (s.kind) {
