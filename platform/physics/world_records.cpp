@@ -67,7 +67,7 @@ BodyRec* WorldImpl::addBody(RigidBody& rb) {
   return rb.rec_;
 }
 
-BodyRec* WorldImpl::implicitBody(GameObject& o) {
+BodyRec* WorldImpl::implicitBody(GameObject& o, bool forTrigger) {
   auto it = implicitBodies.find(o.id());
   if (it != implicitBodies.end()) return it->second;
   auto r = std::make_unique<BodyRec>();
@@ -77,7 +77,15 @@ BodyRec* WorldImpl::implicitBody(GameObject& o) {
   watch(*p, true);
   bodies.push_back(std::move(r));
   implicitBodies[o.id()] = p;
-  ensureBody(*p);
+  if (forTrigger) {
+    // An object that starts with a trigger zone (an aiming dot) needs only its carrier: one
+    // Box2D body less for every step to walk. A solid shape later brings its static body.
+    p->version = o.transformVersion();
+    p->scale = o.lossyScale();
+    p->body = ensureCarrier(*p);
+  } else {
+    ensureBody(*p);
+  }
   return p;
 }
 
@@ -110,12 +118,18 @@ b2Body* WorldImpl::ensureCarrier(BodyRec& r) {
   // of its touches could change without a moving body taking part.
   b2BodyDef def;
   def.type = b2_dynamicBody;
-  def.position = r.body->GetPosition();
-  def.angle = r.body->GetAngle();
-  def.linearVelocity = r.body->GetLinearVelocity();
-  def.angularVelocity = r.body->GetAngularVelocity();
+  if (r.body) {
+    def.position = r.body->GetPosition();
+    def.angle = r.body->GetAngle();
+    def.linearVelocity = r.body->GetLinearVelocity();
+    def.angularVelocity = r.body->GetAngularVelocity();
+    def.enabled = r.body->IsEnabled();
+  } else {
+    def.position = toB2(r.object->position());
+    def.angle = r.object->rotation() * kDegToRad;
+    def.enabled = r.enabled;
+  }
   def.gravityScale = 0;
-  def.enabled = r.body->IsEnabled();
   def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   r.carrier = world.CreateBody(&def);
   zoneBodies.push_back(&r);
@@ -170,7 +184,7 @@ void WorldImpl::detach(ShapeRec& r) {
     implicitBodies.erase(o->object->id());
     suppress = true;
     if (o->carrier) world.DestroyBody(o->carrier), std::erase(zoneBodies, o);
-    world.DestroyBody(o->body);
+    if (o->body != o->carrier) world.DestroyBody(o->body);
     suppress = false;
     o->body = o->carrier = nullptr;
     watch(*o, false);
@@ -200,7 +214,7 @@ void WorldImpl::removeBody(BodyRec& r) {
   std::vector<ShapeRec*> own = r.shapes;
   leave(own, [&] {
     if (r.carrier) world.DestroyBody(r.carrier), std::erase(zoneBodies, &r);
-    if (r.body) world.DestroyBody(r.body);
+    if (r.body && r.body != r.carrier) world.DestroyBody(r.body);
   });
   r.body = r.carrier = nullptr;
   for (ShapeRec* s : own) {
