@@ -5,14 +5,15 @@
 // pose and velocity; matches are deterministic, so the timed ones are the same match.
 //
 // The raw side is the plain board: pegs, walls, bouncers and baskets as static bodies of their
-// own (the moving ones stand still), and the balls. None of the helper bodies the game adds (the aiming
-// dots, trigger zones) and none of the game around the physics. Each raw ball comes one step
-// after the match's (it is seen after the step that made it) and then flies its own path,
+// own, as a game that takes hit pegs away needs them (the moving ones stand still), and the
+// balls. ratio_one_body is the same against all of the board on a single static body. None of the helper
+// bodies the game adds (the aiming dots, trigger zones) and none of the game around the physics. Each raw
+// ball comes one step after the match's (it is seen after the step that made it) and then flies its own path,
 // since raw pegs are never hit away; the work per step is the same kind.
 //
 // Reported: match_ms (in the process, its start-up included), startup_ms (to the end of the
-// first frame), raw_ms, ratio = (match - start-up) / raw (target: at most 2), matches per
-// second on one core (from the processor time of the whole match), steps and balls.
+// first frame), raw_ms, ratio = (match - start-up) / raw (target: at most 2), ratio_one_body,
+// matches per second on one core (from the processor time of the whole match), steps and balls.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -153,12 +154,13 @@ MatchTimes playMatch(int seed, Recording* record) {
 }
 
 /// The recorded board and balls in Box2D, stepped as many times as the match stepped.
-double rawMatch(const Recording& r) {
+double rawMatch(const Recording& r, bool bodyPerPiece) {
   const auto start = std::chrono::steady_clock::now();
   b2World world(b2Vec2(r.gravity.x, r.gravity.y));
+  b2BodyDef still;
+  b2Body* whole = world.CreateBody(&still);
   for (const Solid& s : r.board) {
-    b2BodyDef still;
-    b2Body* board = world.CreateBody(&still);  // one per piece, as the game can take each away
+    b2Body* board = bodyPerPiece ? world.CreateBody(&still) : whole;
     b2FixtureDef fd;
     fd.friction = s.friction;
     fd.restitution = s.bounciness;
@@ -234,18 +236,20 @@ const Recording& recordingFor(int seed) {
 void BM_MatchOverRawPhysics(benchmark::State& state) {
   const int seed = int(state.range(0));
   const Recording& rec = recordingFor(seed);
-  double match = 0, startup = 0, cpu = 0, raw = 0;
+  double match = 0, startup = 0, cpu = 0, raw = 0, rawOneBody = 0;
   int64_t steps = 0;
   for (auto _ : state) {
     const MatchTimes m = playMatch(seed, nullptr);
     match += m.wallMs, startup += m.startupMs, cpu += m.cpuMs, steps = m.steps;
-    raw += rawMatch(rec);
+    raw += rawMatch(rec, true);
+    rawOneBody += rawMatch(rec, false);
   }
   const double n = double(state.iterations());
   state.counters["match_ms"] = match / n;
   state.counters["startup_ms"] = startup / n;
   state.counters["raw_ms"] = raw / n;
   state.counters["ratio"] = (match - startup) / raw;
+  state.counters["ratio_one_body"] = (match - startup) / rawOneBody;
   state.counters["matches_per_s_one_core"] = 1e3 * n / cpu;
   state.counters["steps"] = double(steps);
   state.counters["recorded_steps"] = double(rec.steps);
