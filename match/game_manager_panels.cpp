@@ -6,6 +6,7 @@
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
+#include "ui/tutorial_controller.h"
 
 namespace pegdrop {
 
@@ -21,9 +22,10 @@ void Open(pd::GameObject* panel) {
 }
 }  // namespace
 
+// Each opening cancels the panel's pending close: reopened while it pops out, it would
+// otherwise vanish half a second later.
 void GameManager::ClickOnSettingsButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1.f, 1.f);
-  // Reopened while still popping out: the pending close would hide it again.
   cancelInvoke(PD_NAME(GameManager, CloseSettingsPanel));
   Open(settingsPanel);
 }
@@ -39,6 +41,9 @@ void GameManager::CloseSettingsPanel() {
 }
 
 void GameManager::DisplayHelpPanel() {
+  // The help slides close themselves.
+  if (auto* slides = helpPanel ? helpPanel->get<TutorialController>() : nullptr)
+    slides->cancelInvoke(PD_NAME(TutorialController, ClosePanelDelayed));
   Open(helpPanel);
 }
 

@@ -109,8 +109,12 @@ void CannonController::HandleSwipeAiming() {
         swipeStartPos = touch.position;
         swipeStartTime = now;
         hasSwiped = false;
+        // A drag on a slider or a swipe through the help slides is the interface's, not an
+        // aim: the match runs on behind its panels.
+        touchBeganOnInterface = IsClickingUIElement();
         break;
       case pd::TouchPhase::Moved: {
+        if (touchBeganOnInterface) break;
         const double elapsed = now - swipeStartTime;
         if (elapsed > 0 && pd::distance(swipeStartPos, touch.position) > swipeDeadZone) {
           const float dx = touch.position.x - swipeStartPos.x;
@@ -122,7 +126,7 @@ void CannonController::HandleSwipeAiming() {
         break;
       }
       case pd::TouchPhase::Ended:
-        if (IsClickingUIElement()) return;
+        if (touchBeganOnInterface || IsClickingUIElement()) return;
         if (!hasSwiped) {
           Fire();
           ResetTrajectory();
@@ -157,7 +161,7 @@ void CannonController::SmoothRotation() {
 }
 
 bool CannonController::IsClickingUIElement() const {
-  return pd::pointerOverButton(engine(), engine().input().pointerPosition());
+  return pd::pointerOverControl(engine(), engine().input().pointerPosition());
 }
 
 pd::GameObject& CannonController::SpawnBall(pd::Vec2 at, float rotation) {

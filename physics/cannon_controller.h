@@ -89,6 +89,8 @@ class CannonController : public pd::SingleInstance<CannonController> {
   double swipeStartTime = 0;
   float swipeDeadZone = 30;
   bool hasSwiped = false;
+  /// The current touch began on a control or a panel: it neither aims nor fires.
+  bool touchBeganOnInterface = false;
   float targetRotationDelta = 0;
 };
 

@@ -51,6 +51,7 @@ pd::GameObject& panel(pd::GameObject& parent, std::string name, Vec2 size, const
   bg.borderWidth = 2;
   bg.borderColor = kGold;
   o.add<pd::CanvasGroup>();
+  o.add<pd::PointerShield>();
   o.add<pd::Animator>();
   if (!title.empty()) text(o, "title", title, 34, {0.5f, 1}, {size.x - 40, 56}, {0, -40}, kGold);
   return o;

@@ -18,7 +18,7 @@ class SdlAudioDevice {
  public:
   static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, Log& log) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log.warning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
+      log.deviceWarning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
       return nullptr;
     }
     SDL_AudioSpec want{}, have{};
@@ -33,7 +33,7 @@ class SdlAudioDevice {
     if (id == 0) {
       // The sound system stays up: shutting it down waits about 0.1 s on its threads, and
       // in front of the first frame.
-      log.warning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
+      log.deviceWarning(fmt::format("audio: no sound device opens ({}); playing silently", SDL_GetError()));
       return nullptr;
     }
     auto d = std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(id));

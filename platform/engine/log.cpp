@@ -17,7 +17,11 @@ const char* logLevelName(LogLevel l) {
 }
 
 void Log::write(LogLevel level, std::string text) {
-  if (trace_) trace_->event("log", {{"level", logLevelName(level)}, {"text", text}});
+  write(level, std::move(text), true);
+}
+
+void Log::write(LogLevel level, std::string text, bool traced) {
+  if (trace_ && traced) trace_->event("log", {{"level", logLevelName(level)}, {"text", text}});
   const char* prefix = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
   if (stdout_) std::printf("%s%s\n", prefix, text.c_str());
   if (file_) {

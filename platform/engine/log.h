@@ -23,6 +23,11 @@ class Log {
   void warning(std::string text) { write(LogLevel::Warning, std::move(text)); }
   void error(std::string text) { write(LogLevel::Error, std::move(text)); }
   void write(LogLevel level, std::string text);
+  /// Facts about this machine (no sound device, how soon the first frame showed): logged like
+  /// any line but left out of the trace, which holds what the game did, so a window and a
+  /// headless run of the same input trace the same.
+  void deviceWarning(std::string text) { write(LogLevel::Warning, std::move(text), false); }
+  void deviceInfo(std::string text) { write(LogLevel::Info, std::move(text), false); }
 
   const std::vector<LogEntry>& entries() const { return entries_; }
   /// True when some line equals text exactly.
@@ -43,6 +48,7 @@ class Log {
   bool stdout_ = false;
   std::FILE* file_ = nullptr;
   Trace* trace_ = nullptr;
+  void write(LogLevel level, std::string text, bool traced);
 };
 
 }  // namespace pd

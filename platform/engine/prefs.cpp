@@ -148,6 +148,27 @@ std::string Prefs::load(const std::string& text) {
   return {};
 }
 
+std::string Prefs::openText(const std::string& json) {
+  open({});
+  return load(json);
+}
+
+std::string Prefs::text(int indent) const {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (auto& [k, v] : values_) {
+    if (auto* i = std::get_if<int>(&v))
+      j[k] = *i;
+    else
+      j[k] = double(std::get<float>(v));
+  }
+  if (!texts_.empty()) {
+    nlohmann::ordered_json t = nlohmann::ordered_json::object();
+    for (auto& [k, v] : texts_) t[k] = v;
+    j[kTextsKey] = t;
+  }
+  return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 int Prefs::getInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
@@ -223,18 +244,6 @@ bool Prefs::flush() {
     dirty_ = false;
     return true;
   }
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v))
-      j[k] = *i;
-    else
-      j[k] = double(std::get<float>(v));
-  }
-  if (!texts_.empty()) {
-    nlohmann::ordered_json t = nlohmann::ordered_json::object();
-    for (auto& [k, v] : texts_) t[k] = v;
-    j[kTextsKey] = t;
-  }
   // Replaced in the meantime by something that is not a file: leave it alone.
   if (std::string kind = notARegularFile(path_); !kind.empty())
     return writeFailed(fmt::format("preferences file {} could not be replaced: it {}", path_, kind));
@@ -242,9 +251,7 @@ bool Prefs::flush() {
   fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const std::string tmp = path_ + ".tmp";
-  if (std::string err =
-          writeDurably(tmp, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-      !err.empty()) {
+  if (std::string err = writeDurably(tmp, text(2) + "\n"); !err.empty()) {
     fs::remove(tmp, ec);
     return writeFailed(fmt::format("preferences file {} could not be written: {}", tmp, err));
   }

@@ -29,6 +29,11 @@ class Prefs {
   /// Returns the problem when something other than a regular file stands at path (a folder,
   /// a device, a FIFO): nothing is then read, moved or written, and the store stays in memory.
   std::string open(const std::string& path);
+  /// Keeps the store in memory only, starting from this JSON text (what text() gives);
+  /// returns the problem, empty when it loaded (on a problem the store starts empty).
+  std::string openText(const std::string& json);
+  /// Every setting as the file's JSON; indent -1 for one line.
+  std::string text(int indent = -1) const;
   const std::string& path() const { return path_; }
 
   int getInt(const std::string& key, int fallback = 0) const;

@@ -117,6 +117,7 @@ void Trace::event(std::string_view name, std::initializer_list<TraceField> field
     appendValue(line, f.value);
   }
   line += '}';
+  if (digesting_) digest_ = digestOf("\n", digestOf(line, digest_));
   if (file_) {
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);

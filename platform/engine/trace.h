@@ -14,6 +14,13 @@ namespace pd {
 
 class Time;
 
+/// 64-bit FNV-1a of text, continued from h: a check against accidents, not against forgery.
+inline constexpr uint64_t kDigestStart = 14695981039346656037ull;
+constexpr uint64_t digestOf(std::string_view text, uint64_t h = kDigestStart) {
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
 /// A float stays a float so that it prints in its own shortest form (0.1, not the widened
 /// 0.10000000149011612); a double prints in its shortest form as a double.
 using TraceValue = std::variant<int64_t, float, double, bool, std::string>;
@@ -39,7 +46,11 @@ class Trace {
   bool openFile(const std::string& path);
   /// Keeps the lines in memory (for tests).
   void captureInMemory(bool on) { memory_ = on; }
-  bool enabled() const { return file_ || memory_; }
+  /// Keeps a digest of every line from now on: two runs with the same digest wrote the same
+  /// trace (a check that a replay went the same way, not a seal against forgery).
+  void keepDigest(bool on) { digesting_ = on; }
+  uint64_t digest() const { return digest_; }
+  bool enabled() const { return file_ || memory_ || digesting_; }
 
   /// Records one event with its fields, in the given order.
   void event(std::string_view name, std::initializer_list<TraceField> fields);
@@ -51,7 +62,8 @@ class Trace {
  private:
   const Time& time_;
   std::FILE* file_ = nullptr;
-  bool memory_ = false;
+  bool memory_ = false, digesting_ = false;
+  uint64_t digest_ = kDigestStart;
   std::vector<std::string> lines_;
 };
 

@@ -45,7 +45,7 @@ class ControllerRumble : public RumbleDevice {
 
 std::unique_ptr<RumbleDevice> makeControllerRumble(Log& log) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    log.warning(
+    log.deviceWarning(
         fmt::format("Game controllers are not available, so pulses will not rumble: {}", SDL_GetError()));
     return nullptr;
   }

@@ -30,7 +30,7 @@ std::string defaultCacheDir() {
 
 std::string dataDirFor(const Options& o) {
   if (!o.dataDir.empty()) return o.dataDir;
-  return o.headless ? std::string() : defaultDataDir();
+  return o.headless || o.replaying ? std::string() : defaultDataDir();
 }
 
 }  // namespace pd

@@ -14,8 +14,8 @@ std::string defaultDataDir();
 std::string defaultCacheDir();
 
 /// The data folder for a run: --data-dir when given; otherwise the player's folder for a
-/// windowed run, and none (empty: keep nothing on disk) for a headless one, so that headless
-/// runs never touch the player's journal and always repeat exactly.
+/// windowed run, and none (empty: keep nothing on disk) for a headless one or a replay, so
+/// that these never touch the player's journal and always repeat exactly.
 std::string dataDirFor(const Options& options);
 
 }  // namespace pd

@@ -50,7 +50,10 @@ CLI::Option* addNumber(CLI::App& app, const std::string& name, T lo, T hi, const
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
-  CLI::App app{"pegdrop: fire balls through pegs, clear the orange ones before the clock runs out."};
+  CLI::App app{
+      "pegdrop: fire balls through pegs, clear the orange ones before the clock runs out.\n"
+      "  pegdrop verify FILE   replay a recording headless and check its submitted score\n"
+      "  pegdrop replay FILE   watch a recording in the window"};
   app.set_help_flag("-h,--help", "Show this help and exit");
   app.option_defaults()->always_capture_default();
 
@@ -77,6 +80,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--editor", o.editor, "Turn the development keys on");
   app.add_option("--start-scene", o.startScene, "Open this scene first instead of Init");
   app.add_flag("--bot", o.bot, "Let a bot play");
+  app.add_option("--record", o.record, "Write the run's input as a script that replays it");
 
   app.add_option("--prefs", o.prefs, "Preferences file");
   app.add_option("--log", o.log, "Also write the log to this file");

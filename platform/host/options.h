@@ -22,6 +22,11 @@ struct Options {
   bool editor = false;            // development keys on
   std::string startScene;         // open this scene first instead of "Init"
   bool bot = false;               // a bot plays the match
+  std::string record;             // write the run's input journal here, as a script
+  // A recording drives the run (--script of a recording, verify, replay): the player's data
+  // folder and settings file are left alone, the settings start as recorded and no link opens.
+  bool replaying = false;
+  std::string replayPrefs;  // the settings the recorded run started with (JSON); empty: none
   // Files
   std::string prefs;    // preferences file; empty: the default (in memory when headless)
   std::string log;      // also write the log here

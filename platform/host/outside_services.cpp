@@ -61,7 +61,7 @@ void installOutsideServices(Engine& engine, const Options& o) {
   engine.provide(
       std::make_unique<Haptics>(engine.trace(), o.headless ? nullptr : makeControllerRumble(engine.log())));
   engine.provide(std::make_unique<Links>(engine.log(), engine.trace(), engine.prefs(), o.communityUrl,
-                                         o.headless ? Links::Opener() : systemLinkOpener()));
+                                         o.headless || o.replaying ? Links::Opener() : systemLinkOpener()));
 }
 
 }  // namespace pd

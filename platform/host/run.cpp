@@ -7,13 +7,17 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
+#include "platform/host/recording.h"
 #include "platform/host/script.h"
+#include "platform/host/verify.h"
+#include "platform/tournament/match_random.h"
 
 namespace pd {
 
 namespace {
 constexpr uint64_t kDefaultSeed = 20261222;
-// Far above any script written by hand or by a tool; bounds what a wrong file can cost.
+// Far above any script written by hand or by a tool (an hour's recording in a window is
+// about 5 MB); bounds what a wrong file can cost.
 constexpr size_t kMaxScriptBytes = 16 << 20;
 
 std::chrono::steady_clock::time_point started() {
@@ -38,10 +42,17 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   engine.log().echoToStdout(o.headless);
   // Headless runs leave the player's settings alone unless --prefs names a file, so that
   // every run starts from the same state.
-  const std::string prefs = !o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath());
-  if (std::string err = engine.prefs().open(prefs); !err.empty()) {
-    std::fprintf(stderr, "pegdrop: %s %s\n", o.prefs.empty() ? "preferences file" : "--prefs", err.c_str());
-    return 2;
+  if (o.replaying && o.prefs.empty()) {
+    if (std::string err = engine.prefs().openText(o.replayPrefs.empty() ? "{}" : o.replayPrefs); !err.empty())
+      engine.log().warning("the recording's settings are unusable (" + err +
+                           "); starting with empty settings");
+  } else {
+    const std::string prefs =
+        !o.prefs.empty() ? o.prefs : (o.headless ? std::string() : Prefs::defaultPath());
+    if (std::string err = engine.prefs().open(prefs); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: %s %s\n", o.prefs.empty() ? "preferences file" : "--prefs", err.c_str());
+      return 2;
+    }
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
@@ -51,19 +62,67 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
 }
 
 namespace {
-// Reads and checks the whole script before anything runs; a bad line stops the program.
-std::optional<int> loadScript(const std::string& path, Script& out) {
+
+enum class Mode { Play, Verify, Replay };
+
+std::optional<int> readFile(const std::string& path, const char* what, std::string& out) {
   FileText file = readRegularFile(path, kMaxScriptBytes);
   if (!file.text) {
-    std::fprintf(stderr, "pegdrop: --script %s: %s\n", path.c_str(), file.problem.c_str());
+    std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), file.problem.c_str());
     return 2;
   }
-  if (auto err = parseScript(*file.text, out)) {
+  out = std::move(*file.text);
+  return std::nullopt;
+}
+
+// The command line after the options of a recording's header, which it overrides.
+std::optional<int> parseAfter(const std::vector<std::pair<std::string, std::string>>& recorded,
+                              const std::vector<std::string>& args, Options& o) {
+  auto given = [&](const std::string& name) {
+    for (const std::string& a : args)
+      if (a == name || a.rfind(name + "=", 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> all{"pegdrop"};
+  for (auto& [name, value] : recorded) {
+    if (given(name)) continue;
+    all.push_back(name);
+    if (!value.empty()) all.push_back(value);
+  }
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  return parseOptions(int(argv.size()), argv.data(), o);
+}
+
+// Reads and checks the whole script before anything runs; a bad line stops the program. A
+// recording also brings the options and settings its run started with.
+std::optional<int> loadScript(const std::string& path, const char* what, const std::vector<std::string>& args,
+                              Options& o, Script& script, RecordingInfo& rec) {
+  std::string text;
+  if (auto code = readFile(path, what, text)) return code;
+  if (auto err = readRecordingInfo(text, rec)) {
+    std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
+    return 2;
+  }
+  if (auto err = parseScript(text, script)) {
     std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
     return 2;
   }
+  if (!rec.format) return std::nullopt;
+  Options alone;
+  if (parseAfter(rec.options, {}, alone)) {
+    std::fprintf(stderr, "pegdrop: %s %s: the recording's options are refused (above)\n", what, path.c_str());
+    return 2;
+  }
+  Options merged;
+  if (auto code = parseAfter(rec.options, args, merged)) return code;
+  o = std::move(merged);
+  o.replaying = true;
+  if (rec.prefs) o.replayPrefs = *rec.prefs;
   return std::nullopt;
 }
+
 }  // namespace
 
 int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) {
@@ -83,7 +142,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
     } else if (runner && !limited) {
       break;
     }
-    engine.frame(events, float(o.dt));
+    engine.frame(events, runner ? runner->step(float(o.dt)) : float(o.dt));
   }
   engine.trace().flush();
   return 0;
@@ -91,17 +150,44 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 
 int runGame(int argc, char** argv, const GameSetup& setup) {
   started();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Mode mode = Mode::Play;
+  std::string recording;
+  if (!args.empty() && (args[0] == "verify" || args[0] == "replay")) {
+    mode = args[0] == "verify" ? Mode::Verify : Mode::Replay;
+    if (args.size() < 2 || args[1].rfind("-", 0) == 0) {
+      std::fprintf(stderr, "pegdrop: %s takes a recording: pegdrop %s FILE [options]\n", args[0].c_str(),
+                   args[0].c_str());
+      return 2;
+    }
+    recording = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
   Options o;
-  if (auto code = parseOptions(argc, argv, o)) return *code;
-  if (!o.script.empty() && !o.headless) {
+  if (auto code = parseAfter({}, args, o)) return *code;
+  if (mode == Mode::Play && !o.script.empty() && !o.headless) {
     std::fprintf(stderr, "pegdrop: --script needs --headless\n");
     return 2;
   }
   std::optional<Script> script;
-  if (!o.script.empty()) {
+  RecordingInfo rec;
+  const std::string scriptPath = mode == Mode::Play ? o.script : recording;
+  if (!scriptPath.empty()) {
     script.emplace();
-    if (auto code = loadScript(o.script, *script)) return *code;
+    const char* what = mode == Mode::Play ? "--script" : (mode == Mode::Verify ? "verify" : "replay");
+    if (auto code = loadScript(scriptPath, what, args, o, *script, rec)) return *code;
+    if (mode != Mode::Play && !rec.format) {
+      std::fprintf(stderr, "pegdrop: %s %s: not a recording (its first line is not \"%s%d\")\n", what,
+                   scriptPath.c_str(), kRecordingFirstLine, kRecordingFormat);
+      return 2;
+    }
   }
+  if (mode != Mode::Play) {
+    o.headless = mode == Mode::Verify;
+    o.bot = false;  // the recording holds every input
+  }
+  // A recorded run names its seed, and both generators use it, so the header says it all.
+  if (!o.record.empty() && !o.seed) o.seed = freshRunSeed();
   // Before anything of the player's is opened: a window nobody sees must not write to it.
   if (!o.headless) {
     if (std::string problem = displayProblem(); !problem.empty()) {
@@ -110,15 +196,36 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
       return 1;
     }
   }
+
   Engine engine;
+  if (!o.record.empty() || o.replaying) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
+  if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
   if (!engine.hasScene(first)) {
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());
     return 2;
   }
+  Recorder recorder;
+  if (!o.record.empty()) {
+    if (std::string err = recorder.open(o.record, o, engine.prefs().text()); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
+      return 2;
+    }
+    engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
+  }
   engine.loadSceneNow(first);
-  return o.headless ? runHeadless(engine, o, std::move(script)) : runWindowed(engine, o);
+  int code = 0;
+  if (mode == Mode::Replay)
+    code = runReplayWindow(engine, o, std::move(*script));
+  else
+    code = o.headless ? runHeadless(engine, o, std::move(script)) : runWindowed(engine, o);
+  if (!o.record.empty()) {
+    recorder.finish(engine);
+    engine.journalObserver = nullptr;
+  }
+  if (mode == Mode::Verify) return verifyVerdict(engine, rec, recording);
+  return code;
 }
 
 }  // namespace pd

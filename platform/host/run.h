@@ -34,6 +34,9 @@ int runWindowed(Engine& engine, const Options& options);
 /// Why no window can be shown (no display, no video at all); empty when one can.
 std::string displayProblem();
 
+/// Plays a recording in the window at its own pace, with pause, single frames and speed-up.
+int runReplayWindow(Engine& engine, const Options& options, Script recording);
+
 /// Adds the engine's subsystems (physics, drawing, audio, outside services) for these options.
 void installSubsystems(Engine& engine, const Options& options);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -45,8 +46,20 @@ std::string restAfter(std::string_view line, int n) {
   return std::string(line.substr(i, end - i));
 }
 
+// Floats are read as floats: a recording's shortest text of a float gives that float back.
+bool toFloat(const std::string& s, float& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+// A single letter or digit, or a key's name as the window gives it ("Escape", "Left Shift").
 bool validKey(const std::string& k) {
-  return k.size() == 1 && ((k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9'));
+  if (k.size() == 1) return (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9');
+  if (k.empty() || k.size() > 24 || k[0] < 'A' || k[0] > 'Z') return false;
+  return std::all_of(k.begin(), k.end(),
+                     [](char ch) { return std::isalnum((unsigned char)ch) || ch == ' '; });
 }
 
 // Parses one non-empty line; returns an error message or empty.
@@ -63,7 +76,8 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     if (x < 0 || y < 0) return fmt::format("{}: X and Y are window pixels and cannot be negative", c.name);
     if (x > kMaxPixel || y > kMaxPixel)
       return fmt::format("{}: X and Y are window pixels, at most {}", c.name, kMaxPixel);
-    c.point = {float(x), float(y)};
+    toFloat(w[at], c.point.x);  // in range now
+    toFloat(w[at + 1], c.point.y);
     return {};
   };
   if (c.name == "frames" || c.name == "wait") {
@@ -76,9 +90,29 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     if (c.number > 1e7) return fmt::format("{}: '{}' is too large", c.name, w[1]);
     return {};
   }
-  if (c.name == "touch" || c.name == "mouse") {
-    if (auto e = need(4, fmt::format("a phase and a point: {} down|move|up X Y", c.name).c_str()); !e.empty())
-      return e;
+  if (c.name == "step") {
+    if (auto e = need(2, "one duration: step S"); !e.empty()) return e;
+    float step;
+    if (!toFloat(w[1], step) || step < 0 || step > 1)
+      return fmt::format("step: '{}' is not a number of seconds from 0 to 1", w[1]);
+    c.number = step;
+    return {};
+  }
+  if (c.name == "touch") {
+    if (w.size() != 4 && w.size() != 5)
+      return "touch takes a phase, a point and an optional finger: touch down|move|up|cancel X Y [F]";
+    if (w[1] != "down" && w[1] != "move" && w[1] != "up" && w[1] != "cancel")
+      return fmt::format("touch: '{}' is not down, move, up or cancel", w[1]);
+    c.args = {w[1]};
+    if (w.size() == 5) {
+      if (w[4].size() != 1 || w[4][0] < '0' || w[4][0] > '9')
+        return fmt::format("touch: finger '{}' is not a number from 0 to 9", w[4]);
+      c.number = w[4][0] - '0';
+    }
+    return point(2);
+  }
+  if (c.name == "mouse") {
+    if (auto e = need(4, "a phase and a point: mouse down|move|up X Y"); !e.empty()) return e;
     if (w[1] != "down" && w[1] != "move" && w[1] != "up")
       return fmt::format("{}: '{}' is not down, move or up", c.name, w[1]);
     c.args = {w[1]};
@@ -89,9 +123,11 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     return point(1);
   }
   if (c.name == "key") {
-    if (auto e = need(2, "one key: key NAME"); !e.empty()) return e;
-    if (!validKey(w[1])) return fmt::format("key: '{}' is not a key (A-Z or 0-9)", w[1]);
-    c.args = {w[1]};
+    const std::string name = restAfter(raw, 1);
+    if (name.empty()) return "key takes one key: key NAME";
+    if (!validKey(name))
+      return fmt::format("key: '{}' is not a key (A-Z, 0-9 or a name such as Escape)", name);
+    c.args = {name};
     return {};
   }
   if (c.name == "click") {
@@ -221,9 +257,12 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
       waitUntil_ = engine_.time().realtime() + c.number;
       return true;
     }
-    if (c.name == "touch") {
-      K k = c.args[0] == "down" ? K::TouchDown : c.args[0] == "move" ? K::TouchMove : K::TouchUp;
-      events.push_back(InputEvent::at(k, c.point));
+    if (c.name == "step") {
+      step_ = float(c.number);
+    } else if (c.name == "touch") {
+      const std::string& p = c.args[0];
+      K k = p == "down" ? K::TouchDown : p == "move" ? K::TouchMove : p == "up" ? K::TouchUp : K::TouchCancel;
+      events.push_back(InputEvent::at(k, c.point, int(c.number)));
       pending = true;
     } else if (c.name == "mouse") {
       K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;

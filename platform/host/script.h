@@ -13,10 +13,11 @@ class Engine;
 
 struct ScriptCommand {
   int line = 0;
-  std::string name;  // frames, wait, touch, tap, mouse, key, click, aim, platform, push, screenshot, quit
+  std::string
+      name;  // frames, wait, step, touch, tap, mouse, key, click, aim, platform, push, screenshot, quit
   std::vector<std::string>
       args;  // the words after the name (the rest of the line for push message/token and fail reasons)
-  double number = 0;  // frames N, wait S, aim DEGREES, click K
+  double number = 0;  // frames N, wait S, step S, aim DEGREES, click K, touch finger
   Vec2 point;         // touch, tap and mouse positions
 };
 
@@ -40,6 +41,8 @@ class ScriptRunner {
   /// Returns false when the script has ended and no frame is wanted for it.
   bool beforeFrame(std::vector<InputEvent>& events);
   bool finished() const { return finished_; }
+  /// The real time step of the next frame: the script's last step command, else fallback.
+  float step(float fallback) const { return step_ >= 0 ? step_ : fallback; }
 
  private:
   void runHook(const ScriptCommand& c, const std::string& hook, const std::vector<std::string>& args);
@@ -48,6 +51,7 @@ class ScriptRunner {
   size_t next_ = 0;
   int64_t framesLeft_ = 0;
   double waitUntil_ = -1;
+  float step_ = -1;
   std::vector<InputEvent> carry_;  // events for the frame after this one (tap and click releases)
   bool finished_ = false;
 };

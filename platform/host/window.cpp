@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -36,7 +37,7 @@ class WindowInput {
         case SDL_MOUSEBUTTONUP: {
           if (ev.button.button != SDL_BUTTON_LEFT) break;
           const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-          Vec2 p = b_.windowToScreen({float(ev.button.x), float(ev.button.y)});
+          Vec2 p = toScreen({float(ev.button.x), float(ev.button.y)});
           out.push_back({K::MouseMove, 0, p, {}});
           out.push_back({down ? K::MouseDown : K::MouseUp, 0, p, {}});
           // Without a touch screen the primary button stands in for the first finger; a mouse
@@ -53,7 +54,7 @@ class WindowInput {
           break;
         }
         case SDL_MOUSEMOTION: {
-          Vec2 p = b_.windowToScreen({float(ev.motion.x), float(ev.motion.y)});
+          Vec2 p = toScreen({float(ev.motion.x), float(ev.motion.y)});
           out.push_back({K::MouseMove, 0, p, {}});
           if (mouseTouch_ && ev.motion.which != SDL_TOUCH_MOUSEID) out.push_back({K::TouchMove, 0, p, {}});
           break;
@@ -63,7 +64,7 @@ class WindowInput {
         case SDL_FINGERUP: {
           int ww = 1, wh = 1;
           SDL_GetWindowSize(b_.window, &ww, &wh);
-          Vec2 p = b_.windowToScreen({ev.tfinger.x * ww, ev.tfinger.y * wh});
+          Vec2 p = toScreen({ev.tfinger.x * ww, ev.tfinger.y * wh});
           int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
           if (id < 0) break;
           K k = ev.type == SDL_FINGERDOWN ? K::TouchDown
@@ -84,6 +85,12 @@ class WindowInput {
   }
 
  private:
+  // Onto the screen: a pointer over the bars beside a letterboxed screen counts at its edge,
+  // so every position is one a script (and so a recording) can hold.
+  Vec2 toScreen(Vec2 windowPoint) const {
+    Vec2 p = b_.windowToScreen(windowPoint);
+    return {std::clamp(p.x, 0.f, float(b_.width)), std::clamp(p.y, 0.f, float(b_.height))};
+  }
   // Fingers get the smallest free number, so the first finger down is touch 0.
   int fingerId(SDL_FingerID f, bool begin) {
     if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
@@ -141,7 +148,7 @@ int runWindowed(Engine& engine, const Options& options) {
     last = now;
     engine.frame(events, realDt);
     if (engine.time().frameCount() == 1)
-      engine.log().info(fmt::format("first frame shown {:.1f} ms after start", msSinceStart()));
+      engine.log().deviceInfo(fmt::format("first frame shown {:.1f} ms after start", msSinceStart()));
 
     // Pace to the target rate: sleep most of the rest, then wait out the last moment.
     const int fps = engine.time().targetFrameRate();

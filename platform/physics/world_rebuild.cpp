@@ -328,8 +328,14 @@ void WorldImpl::writeBack() {
     BodyRec& r = *m;
     if (r.dead || !r.body || r.body->GetType() == b2_staticBody || !r.body->IsEnabled() || !r.body->IsAwake())
       continue;
+    StepPoses& poses = r.rb->stepPoses_;
+    poses.fromPosition = r.object->position();
+    poses.fromRotation = r.object->rotation();
     r.object->setPosition(toVec(r.body->GetPosition()));
     r.object->setRotation(r.body->GetAngle() * kRadToDeg);
+    poses.toPosition = r.object->position();
+    poses.toRotation = r.object->rotation();
+    poses.step = steps;
     r.version = r.object->transformVersion();
     for (ShapeRec* s : r.shapes)
       if (s->object != r.object && !s->dirty) s->version = s->object->transformVersion();

@@ -76,6 +76,7 @@ float Tournament::randomValue() {
 void Tournament::submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFailure,
                              const Component* owner) {
   engine_.trace().event("platform", {{"op", "submit"}, {"score", score}});
+  submitted_.push_back({match_.number, score});
   if (mode_.answer == SubmitMode::Answer::None) return;  // the platform never answers
   pending_.push_back({engine_.time().realtime() + latency_, score, mode_, std::move(onSuccess),
                       std::move(onFailure), owner ? owner->aliveToken() : nullptr, match_, level_});

@@ -34,6 +34,13 @@ struct SubmitMode {
   static std::optional<SubmitMode> parse(const std::string& text);
 };
 
+/// A score the game submitted, in the order of submission.
+struct Submission {
+  int64_t match = 0;
+  int32_t score = 0;
+  bool operator==(const Submission&) const = default;
+};
+
 /// What the platform's screens show.
 enum class PlatformScreen { Lobby, Results };
 
@@ -80,6 +87,7 @@ class Tournament : public System {
   uint64_t runSeed() const { return runSeed_; }
   /// The game names the level it laid out for the current match (kept in the journal).
   void setMatchLevel(std::string level) { level_ = std::move(level); }
+  const std::string& matchLevel() const { return level_; }
 
   // --- score submission --------------------------------------------------------------------
   using SuccessFn = std::function<void()>;
@@ -97,6 +105,8 @@ class Tournament : public System {
   float latency() const { return latency_; }
   /// Submissions still waiting for their answer.
   size_t pendingSubmissions() const { return pending_.size(); }
+  /// Every score submitted in this run, answered or not.
+  const std::vector<Submission>& submissions() const { return submitted_; }
 
   // --- results and return ------------------------------------------------------------------
   /// Shows the tournament results with this score. The score is recorded for the current
@@ -143,6 +153,7 @@ class Tournament : public System {
   MatchRandom random_;
   std::string level_;
   std::vector<Pending> pending_;
+  std::vector<Submission> submitted_;
   MatchJournal journal_;
   std::optional<MatchResult> lastResult_;
   int64_t recordedMatch_ = -1;  // the match whose score the journal holds from this run

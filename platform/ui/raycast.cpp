@@ -42,6 +42,12 @@ bool pointerOverButton(const Engine& engine, Vec2 p) {
   return false;
 }
 
+bool pointerOverControl(const Engine& engine, Vec2 p) {
+  for (const UiHit& h : raycastUi(engine, p))
+    if (h.object->get<Button>() || h.object->get<Slider>() || h.object->get<PointerShield>()) return true;
+  return false;
+}
+
 std::optional<Vec2> locateButton(const Engine& engine, const std::string& handler, int k) {
   if (k < 0) return std::nullopt;  // counting down from below zero would never stop at it
   for (Button* b : componentList<Button>(engine)) {

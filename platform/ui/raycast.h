@@ -23,6 +23,9 @@ struct UiHit {
 std::vector<UiHit> raycastUi(const Engine& engine, Vec2 screenPoint);
 /// Some element under the point carries a Button on its own object.
 bool pointerOverButton(const Engine& engine, Vec2 screenPoint);
+/// Some element under the point belongs to the interface's controls: a button, a slider or a
+/// panel marked with a PointerShield. What lies under such an element is not for the board.
+bool pointerOverControl(const Engine& engine, Vec2 screenPoint);
 /// The screen centre of the k-th (from 0) active, enabled button bound to handler that a touch
 /// can reach (no canvas group above it lets touches through), in creation order.
 std::optional<Vec2> locateButton(const Engine& engine, const std::string& handler, int k);

@@ -89,6 +89,10 @@ struct HandlerBinding {
   std::string method;
 };
 
+/// Marks a panel whose area belongs to the interface: a press on its background is not a press
+/// on what lies under it (the board). It changes nothing of the raycast itself.
+class PointerShield : public Component {};
+
 /// A horizontal slider from 0 (left) to 1 (right); pressing moves the handle to the pointer
 /// and dragging follows it.
 class Slider : public Graphic {

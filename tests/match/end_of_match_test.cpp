@@ -12,6 +12,7 @@
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
 #include "platform/tournament/tournament.h"
+#include "platform/ui/raycast.h"
 #include "platform/ui/widgets.h"
 #include "results/gameover_panel_controller.h"
 
@@ -315,6 +316,25 @@ TEST_F(MatchEnd, TallyPresentsItsLinesOneByOneThenCountsUp) {
   auto* final = gm->gameoverPanel->get<GameoverPanelController>()->finalScoreUI;
   EXPECT_EQ(final->text(), formatN0(gm->GetFinalScore()));
   EXPECT_EQ(sound(42).size(), 1u);
+}
+
+// A panel the player left open during the outro does not cover the tally: the last screen is
+// on top, and its submit button takes the touch.
+TEST_F(MatchEnd, TallyIsAboveThePanelsLeftOpen) {
+  GameManager::currentBalls = 0;
+  ballInPlay();
+  ballGone();
+  game->seconds(1);
+  gm->ClickOnSettingsButton();
+  gm->DisplayHelpPanel();
+  gm->ClickOnQuitButton();
+  ASSERT_TRUE(toTally());
+  for (pd::GameObject* p : {gm->settingsPanel, gm->helpPanel, gm->QuitPanel}) ASSERT_TRUE(p->activeSelf());
+  const auto at = pd::locateButton(game->engine, "ClickOnSubmitButton", 0);
+  ASSERT_TRUE(at);
+  const auto hits = pd::raycastUi(game->engine, *at);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().object->name(), "submitButton");
 }
 
 TEST_F(MatchEnd, AnOutroIsReadAloneAndMessagesAfterItKeepTheirTime) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/board.h"
 #include "common/frames.h"
 #include "match/dynamic_feedback.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
+#include "ui/tutorial_controller.h"
 
 using namespace pegdrop;
 
@@ -29,6 +32,7 @@ struct Messages : pdtest::Board {
       (*panel)->add<pd::Animator>();
       (*panel)->setActive(false);
     }
+    gm->helpPanel->add<TutorialController>();
   }
   bool bannerUp() { return banner->gameObject().activeSelf(); }
   int sound(int id) { return count("sfx", "\"id\":" + std::to_string(id) + ","); }
@@ -112,6 +116,34 @@ TEST(InMatchPanels, OpenWithTheirSoundAndCloseHalfASecondAfterPoppingOut) {
   EXPECT_FALSE(m.gm->QuitPanel->activeSelf()) << "both at once, without popping out";
   EXPECT_FALSE(m.gm->settingsPanel->activeSelf());
   EXPECT_FLOAT_EQ(GameManager::remainingTime, 0.1f);
+}
+
+// A panel opened again while it pops out stays open: its pending close no longer applies.
+TEST(InMatchPanels, ReopenedWhilePoppingOutStaysOpen) {
+  Messages m;
+  auto* slides = m.gm->helpPanel->get<TutorialController>();
+  struct Case {
+    const char* name;
+    pd::GameObject* panel;
+    std::function<void()> open, close;
+  } cases[] = {
+      {"settings", m.gm->settingsPanel, [&] { m.gm->ClickOnSettingsButton(); },
+       [&] { m.gm->ClickOnCloseSettingsPanel(); }},
+      {"help", m.gm->helpPanel, [&] { m.gm->DisplayHelpPanel(); },
+       [&] { slides->ClickOnCloseTutorialButton(); }},
+      {"quit", m.gm->QuitPanel, [&] { m.gm->ClickOnQuitButton(); }, [&] { m.gm->ClickOnCancelQuitButton(); }},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    c.close();
+    pdtest::runSeconds(m.e, 0.3);
+    c.open();
+    pdtest::runSeconds(m.e, 1);
+    EXPECT_TRUE(c.panel->activeSelf()) << c.name;
+    c.close();
+    pdtest::runSeconds(m.e, 1);
+    EXPECT_FALSE(c.panel->activeSelf()) << c.name << " still closes";
+  }
 }
 
 TEST(InMatchPanels, AReopenedPanelStaysOpenWhenItsEarlierCloseFallsDue) {

@@ -94,6 +94,33 @@ TEST_F(CannonTest, ReleaseOverAButtonNeitherFiresNorMovesThePreview) {
   EXPECT_EQ(cannon->trajectoryPoints()[10]->position(), before);
 }
 
+// The match runs on behind its panels: a drag on a slider or a swipe through the help slides,
+// even one that ends off the panel, must neither turn the cannon nor fire.
+TEST_F(CannonTest, ATouchThatBeganOnASliderOrAPanelNeitherAimsNorFires) {
+  pd::GameObject& ui = b.e.create("canvas");
+  ui.add<pd::Canvas>();
+  pd::GameObject& slider = ui.createChild("slider");
+  slider.add<pd::RectTransform>().anchorAt({0.5f, 0.7f}, {300, 40});
+  slider.add<pd::Slider>();
+  pd::GameObject& panel = ui.createChild("panel");
+  panel.add<pd::RectTransform>().anchorAt({0.5f, 0.3f}, {300, 200});
+  panel.add<pd::Image>();
+  panel.add<pd::PointerShield>();
+  for (Vec2 start : {Vec2{200, 280}, Vec2{200, 680}}) {
+    const float aim = cannon->Aim();
+    touch(InputEvent::Kind::TouchDown, start);
+    touch(InputEvent::Kind::TouchMove, start + Vec2{120, 0});
+    touch(InputEvent::Kind::TouchMove, start + Vec2{120, 150});
+    touch(InputEvent::Kind::TouchUp, start + Vec2{120, 150});
+    pdtest::runFrames(b.e, 10);
+    EXPECT_EQ(cannon->Aim(), aim) << start.y;
+    tap(start);
+    EXPECT_TRUE(balls().empty()) << start.y;
+  }
+  tap({100, 480});
+  EXPECT_EQ(balls().size(), 1u) << "beside them the board still fires";
+}
+
 TEST_F(CannonTest, AimStopsAtItsLimitsAndSpendsThePendingTurn) {
   struct Case {
     float from, turn, limit;

@@ -48,7 +48,7 @@ TEST(ScriptParser, GoodAndBadLines) {
       {"frames -1", "not a number of 0 or more"},
       {"frames 1.5", "not a whole number"},
       {"wait soon", "not a number"},
-      {"touch press 1 2", "not down, move or up"},
+      {"touch press 1 2", "not down, move, up or cancel"},
       {"touch down 1", "touch takes"},
       {"tap x 2", "must be numbers"},
       {"tap -1 2", "cannot be negative"},

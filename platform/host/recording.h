@@ -1,0 +1,79 @@
+#pragma once
+// Recordings: the input journal of a run, written as a script (docs/headless.md) that
+// --script replays. Comments around the script say how the run was started and what it
+// reached:
+//
+//   # pegdrop recording 1            the format; always the first line
+//   # version 0.1.0                  the program that made it
+//   # option --seed 5                one line per option the run needs to start the same way
+//   # prefs {"SoundVolume":1,...}    the settings the run started with
+//   step 0.016666668                 ... the journal: steps, events, frames ...
+//   # submitted 1 4520               each score the game submitted: match number, score
+//   # trace 0123456789abcdef         digest of the run's trace
+//   # checksum 0123456789abcdef      digest of every byte above this line
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/input.h"
+#include "platform/tournament/tournament.h"
+
+namespace pd {
+
+class Engine;
+struct JournalFrame;
+struct Options;
+
+inline constexpr int kRecordingFormat = 1;
+inline constexpr const char* kRecordingFirstLine = "# pegdrop recording ";
+
+/// What the comments of a recording hold.
+struct RecordingInfo {
+  int format = 0;  // 0: the text is not a recording
+  std::string version;
+  std::vector<std::pair<std::string, std::string>> options;  // ("--seed", "5"); value empty for a flag
+  std::optional<std::string> prefs;
+  std::vector<Submission> submitted;
+  std::optional<uint64_t> trace;
+  std::optional<uint64_t> checksum;
+  bool checksumMatches = false;  // the checksum line is there and matches the text above it
+};
+
+/// Reads a recording's comments. A text that is not a recording gives format 0 and no error;
+/// a recording with a malformed comment gives "line N: problem".
+std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInfo& out);
+
+/// The options of a run that a replay needs to start the same way (never the bot, files or
+/// limits: the bot's input is in the journal, and a replay keeps nothing on disk).
+std::vector<std::pair<std::string, std::string>> recordedOptions(const Options& o);
+
+/// A line of script that gives this event back, or nothing when the script cannot hold it.
+std::optional<std::string> scriptLineFor(const InputEvent& e);
+
+/// Writes a run's journal to a file as it goes, so a run that ends abruptly keeps most of it.
+class Recorder {
+ public:
+  ~Recorder();
+  /// Creates the file and writes the header; returns the problem, empty when it is writing.
+  std::string open(const std::string& path, const Options& o, const std::string& prefsText);
+  /// Sees each frame's journal entry (the engine's journal observer).
+  void frame(const JournalFrame& f);
+  /// Writes what is pending and the footer, and closes the file.
+  void finish(const Engine& engine);
+
+ private:
+  void line(std::string_view text);
+  void flushIdle();
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  uint64_t checksum_ = 0;
+  int64_t idle_ = 0;  // frames waiting for their "frames N" line
+  float step_ = -1;
+  bool warned_ = false;
+};
+
+}  // namespace pd

@@ -1,0 +1,154 @@
+// Recorded matches, replayed by the program itself: the same trace byte for byte, and a
+// verdict on the recorded score that a changed recording does not pass.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "common/program.h"
+#include "common/temp_dir.h"
+#include "platform/engine/trace.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs the program; returns its exit code, and its standard output in out when asked.
+int run(const std::string& args, std::string* out = nullptr) {
+  pdtest::ProgramResult r = pdtest::runProgram(args, 120);
+  if (out) *out = r.out;
+  return r.code;
+}
+
+// A whole match from the menu, aimed and fired by script lines alone.
+std::string scriptedMatch() {
+  std::string s = "frames 30\nclick ClickOnPlayButton\nwait 2.5\nclick ClickOnPlayMatch\nwait 4\n";
+  for (int aim : {-60, -120, -75, -105, -90, -45, -135, -80, -100, -65, -115, -95, -85, -50, -130})
+    s += fmt::format("aim {}\ntap 270 560\nwait 6\n", aim);
+  return s + "wait 20\n";
+}
+
+// The text with its checksum made again, as a deliberate forger would.
+std::string resealed(std::string text) {
+  text.erase(text.rfind("# checksum "));
+  return text + fmt::format("# checksum {:016x}\n", pd::digestOf(text));
+}
+
+struct Recorded {
+  std::string recording, trace;
+};
+
+class Replay : public ::testing::Test {
+ protected:
+  pdtest::TempDir tmp;
+  // Records a headless run made with these options, and keeps its trace.
+  Recorded record(const std::string& name, const std::string& options) {
+    const std::string r = tmp / (name + ".txt"), t = tmp / (name + ".jsonl");
+    EXPECT_EQ(run(fmt::format("--headless {} --record {} --trace {}", options, r, t)), 0);
+    return {readAll(r), readAll(t)};
+  }
+  std::string file(const std::string& name, const std::string& text) {
+    write(tmp / name, text);
+    return tmp / name;
+  }
+};
+
+TEST_F(Replay, RecordedBotAndScriptedMatchesReplayToTheSameTrace) {
+  const std::string script = file("match.txt", scriptedMatch());
+  const std::pair<const char*, std::string> runs[] = {
+      {"bot", "--bot --seed 3"},
+      {"scripted", "--seed 5 --script " + script},
+  };
+  for (auto& [name, options] : runs) {
+    Recorded r = record(name, options);
+    ASSERT_NE(r.recording.find("\n# submitted 1 "), std::string::npos)
+        << name << ": the match ends in a submission";
+    const std::string again = tmp / (std::string(name) + "-again.jsonl");
+    // The recording alone: its header brings the seed and the options back.
+    EXPECT_EQ(
+        run(fmt::format("--headless --script {} --trace {}", tmp / (std::string(name) + ".txt"), again)), 0);
+    EXPECT_EQ(readAll(again), r.trace) << name;
+  }
+}
+
+TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {
+  Recorded r = record("match", "--seed 5 --script " + file("match.txt", scriptedMatch()));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.recording, m, std::regex("\n# submitted 1 (\\d+)\n")));
+  const std::string score = m[1];
+  std::string out;
+  EXPECT_EQ(run("verify " + (tmp / "match.txt"), &out), 0) << out;
+  EXPECT_NE(out.find("final score " + score + "\n"), std::string::npos) << out;
+
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string t = r.recording;
+    size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return t.replace(at, from.size(), to);
+  };
+  // The frame count of the third long wait, one frame shorter.
+  const std::regex longFrames("\nframes (\\d{3,})\n");
+  std::vector<std::string> waits;
+  for (auto it = std::sregex_iterator(r.recording.begin(), r.recording.end(), longFrames);
+       it != std::sregex_iterator(); ++it)
+    waits.push_back((*it)[1]);
+  ASSERT_GE(waits.size(), 3u);
+  const std::string longWait = "\nframes " + waits[2] + "\n";
+  const std::string shorter = fmt::format("\nframes {}\n", std::stoi(waits[2]) - 1);
+
+  const std::pair<const char*, std::string> tampered[] = {
+      {"an edit, checksum left", replace("\naim -75\n", "\naim -76\n")},
+      {"a shot moved", resealed(replace("\naim -75\n", "\naim -76\n"))},
+      {"a frame dropped", resealed(replace(longWait, shorter))},
+      {"a better score", resealed(replace("# submitted 1 " + score, "# submitted 1 " + score + "0"))},
+      {"cut short", r.recording.substr(0, r.recording.rfind('\n', r.recording.size() / 2) + 1)},
+  };
+  for (auto& [what, text] : tampered)
+    EXPECT_EQ(run("verify " + file("t.txt", text), &out), 1) << what << "\n" << out;
+
+  EXPECT_EQ(run("verify " + file("plain.txt", "frames 3\n")), 2) << "not a recording";
+  EXPECT_EQ(run("verify " + (tmp / "missing.txt")), 2);
+  EXPECT_EQ(run("verify " + tmp.path().string()), 2) << "a folder";
+  EXPECT_EQ(run("verify " + file("bad.txt", "# pegdrop recording 1\nfly away\n")), 2);
+  EXPECT_EQ(run("verify"), 2);
+}
+
+TEST_F(Replay, TwoSeedsDealDifferentlyAndOneSeedTheSame) {
+  const std::string toMatch =
+      file("start.txt", "frames 30\nclick ClickOnPlayButton\nwait 2.5\nclick ClickOnPlayMatch\nwait 4\n");
+  // The deal: the level laid out and the three boosters, as the trace shows them made.
+  auto deal = [&](int seed) {
+    const std::string t = tmp / "deal.jsonl";
+    EXPECT_EQ(run(fmt::format("--headless --seed {} --script {} --trace {}", seed, toMatch, t)), 0);
+    std::istringstream lines(readAll(t));
+    std::string level, boosters;
+    bool drawn = false;
+    std::smatch m;
+    for (std::string l; std::getline(lines, l);) {
+      drawn = drawn || l.find("\"op\":\"random\"") != std::string::npos;
+      if (!std::regex_search(l, m, std::regex("\"event\":\"spawn\",\"object\":\"(\\w+)\""))) continue;
+      if (drawn && level.empty()) level = m[1];
+      if (std::string(m[1]).ends_with("Booster")) boosters += std::string(m[1]) + " ";
+    }
+    EXPECT_FALSE(level.empty());
+    EXPECT_EQ(std::count(boosters.begin(), boosters.end(), ' '), 3) << boosters;
+    return level + ": " + boosters;
+  };
+  const std::string a = deal(21);
+  EXPECT_EQ(deal(21), a);
+  EXPECT_NE(deal(22), a);
+}
+
+}  // namespace
