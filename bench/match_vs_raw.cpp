@@ -11,20 +11,27 @@
 // ball comes one step after the match's (it is seen after the step that made it) and then flies its own path,
 // since raw pegs are never hit away; the work per step is the same kind.
 //
+// BM_ReplayedMatchOverRawPhysics takes the bot's planning out: the same match is recorded
+// (--record) and replayed as a whole process (pegdrop verify), less the process's start-up
+// (--headless --frames 1): the game alone against the same raw physics.
+//
 // Reported: match_ms (in the process, its start-up included), startup_ms (to the end of the
 // first frame), raw_ms, ratio = (match - start-up) / raw (target: at most 2), ratio_one_body,
 // matches per second on one core (from the processor time of the whole match), steps and balls.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_scenes.h"
+#include "bench/child_run.h"
 #include "platform/engine/engine.h"
 #include "platform/host/options.h"
 #include "platform/host/run.h"
@@ -257,5 +264,48 @@ void BM_MatchOverRawPhysics(benchmark::State& state) {
   if (steps != rec.steps) state.SkipWithError("the timed match is not the recorded one");
 }
 BENCHMARK(BM_MatchOverRawPhysics)->Arg(4)->Arg(1)->Arg(9)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_ReplayedMatchOverRawPhysics(benchmark::State& state) {
+  const int seed = int(state.range(0));
+  const Recording& rec = recordingFor(seed);
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("pegdrop-bench-match-" + std::to_string(seed) + ".txt"))
+          .string();
+  const std::string s = std::to_string(seed);
+  if (!pdbench::runChild({PEGDROP_BINARY, "--headless", "--bot", "--seed", s, "--record", file}).ok) {
+    state.SkipWithError("the match could not be recorded");
+    return;
+  }
+  const std::vector<std::string> replay = {PEGDROP_BINARY, "verify", file};
+  const std::vector<std::string> start = {PEGDROP_BINARY, "--headless", "--frames", "1"};
+  for (auto _ : state) {
+    std::vector<double> match, startup, raw;
+    for (int i = 0; i < 7; ++i) {
+      const pdbench::ChildRun m = pdbench::runChild(replay), st = pdbench::runChild(start);
+      if (!m.ok || !st.ok) {
+        state.SkipWithError("the replay did not verify");
+        return;
+      }
+      match.push_back(m.cpuMs), startup.push_back(st.cpuMs), raw.push_back(rawMatch(rec, true));
+    }
+    state.counters["replay_cpu_ms"] = median(match);
+    state.counters["startup_cpu_ms"] = median(startup);
+    state.counters["raw_ms"] = median(raw);
+    state.counters["ratio"] = (median(match) - median(startup)) / median(raw);
+    state.counters["replays_per_s_one_core"] = 1e3 / median(match);
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_ReplayedMatchOverRawPhysics)
+    ->Arg(4)
+    ->Arg(1)
+    ->Arg(9)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
