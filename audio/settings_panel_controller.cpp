@@ -38,6 +38,12 @@ void SettingsPanelController::UpdateSettingsPanel() {
   if (soundSlider && prefs.hasKey(prefkeys::kSoundVolume))
     soundSlider->setValueWithoutNotify(prefs.getFloat(prefkeys::kSoundVolume));
   isHapticFeedbackEnabled = prefs.getInt(prefkeys::kHapticEnabled, 1);
+  // A hand-edited store can hold anything; the switch and its icons know only 0 and 1.
+  if (isHapticFeedbackEnabled != 0 && isHapticFeedbackEnabled != 1) {
+    engine().log().warning(fmt::format("Preferences: \"{}\" is {}, not 0 or 1; vibration stays on",
+                                       prefkeys::kHapticEnabled, isHapticFeedbackEnabled));
+    isHapticFeedbackEnabled = 1;
+  }
   ShowHapticIcon();
   engine().log().info(fmt::format("Haptic status: {}", isHapticFeedbackEnabled));
   if (currentScoreUI) currentScoreUI->setText(std::to_string((long long)MatchState::gameScore));

@@ -449,7 +449,7 @@ pd::Template scoreGfxTemplate() {
             auto& gfx = root.add<ScoreGfxController>();
             gfx.partSystem = &ps;
             gfx.runtimeParticleText = &text;
-            root.add<ScorePopupMotion>();
+            root.add<ScorePopupMotion>().ceiling = kHudBottomY;
             root.add<FastDestroy>();
           }};
 }

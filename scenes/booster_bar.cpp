@@ -225,6 +225,9 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
                              kSlotBack, {kSize, kSize});
     frame.borderWidth = 5;
     frame.borderColor = kit::kGold.withAlpha(0.35f);
+    // A slot is interface even while its booster waits: a tap on it must not fire the cannon.
+    frame.raycastTarget = true;
+    frame.gameObject().add<pd::PointerShield>();
     look.frame = &frame;
     look.hint = &shape(slot, "waitingRing", {pd::SpriteShape::Ring, pd::Finish::Flat, 0.22f},
                        kBonusGreen.withAlpha(0.55f), {54, 54});

@@ -6,6 +6,7 @@
 #include "audio/audio_setup.h"
 #include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
+#include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
@@ -64,6 +65,9 @@ static_assert(kCeilingY > kHighestApex + 1);
 constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "Double score!",
                                            "Great shot!",      "Multiball!",   "Bigger basket!",
                                            "Time's up!",       "Extra ball!"};
+
+// Heights of the message lines above the screen's middle, in canvas units.
+constexpr float kItemLineY = 150, kExtraBallLineY = 75, kBannerLineY = -20;
 
 void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
@@ -153,16 +157,20 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
               {0.5f, 0}, {170, 64}, {95, 60});
 
+  // Three lines that never cover each other: the extra ball (often at a shot's end), under it
+  // the round-score banner half a second later, and above both the clock's and boosters' items,
+  // clear of the fever banner that a time-up's item can meet.
   for (int i = 0; i < 8; ++i) {
-    pd::Text& t =
-        kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.62f},
-                  {500, 70}, {}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
+    const float y = i == feedback::kExtraBall ? kExtraBallLineY : kItemLineY;
+    pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.5f},
+                            {500, 70}, {0, y}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
     gm.feedback->availableFeedbacks.push_back(&t.gameObject());
   }
 
-  pd::GameObject& banner = kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, 80});
+  pd::GameObject& banner =
+      kit::element(ui, "dynamicFeedbackPanel", {0.5f, 0.5f}, {460, 80}, {0, kBannerLineY});
   auto& bannerBg = banner.add<pd::Image>();
   bannerBg.raycastTarget = false;
   bannerBg.borderWidth = 1.5f;

@@ -28,10 +28,23 @@ pd::Vec2 ScorePopupMotion::halfSize() const {
 }
 
 namespace {
-// Resting places tried, from the plain rise outwards: aside by up to 0.8, or up by up to 0.6.
+// Resting places tried around the plain rise: aside by up to 0.8, higher by up to 0.6 or lower
+// by up to 0.8 (under the ceiling there is no room above), so a pop-up stays by its peg.
 constexpr float kAside[] = {0, 0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f, 0.8f, -0.8f};
-constexpr float kHigher[] = {0, 0.3f, 0.6f};
+constexpr float kHigher[] = {0, 0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f, -0.8f};
+// Moments of the motion, as shares of it, at which the way should be clear; the later, the more
+// it matters, and most of all at rest, where the pop-up is read.
+constexpr float kMoments[] = {0.15f, 0.25f, 0.35f, 0.5f, 0.7f, 1};
+constexpr float kRestWeight = 4;
+
+float progress(float share) {
+  return pd::ease(pd::Ease::OutCubic, pd::clampf(share, 0, 1));
+}
 }  // namespace
+
+pd::Vec2 ScorePopupMotion::placeAfter(float seconds) const {
+  return origin_ + offset_ * progress((age_ + seconds) / duration);
+}
 
 void ScorePopupMotion::onStart() {
   origin_ = gameObject().position();
@@ -40,36 +53,41 @@ void ScorePopupMotion::onStart() {
   std::vector<const ScorePopupMotion*> others;
   for (const ScorePopupMotion* o : pd::componentList<ScorePopupMotion>(engine()))
     if (o != this && o->moving() && o->isActiveAndEnabled()) others.push_back(o);
-  // How much of this pop-up, resting at offset, the others would cover.
+  // How much of this pop-up the others would cover on its way to offset, at a few moments.
   auto covered = [&](pd::Vec2 offset) {
     float area = 0;
-    for (const ScorePopupMotion* o : others) {
-      const pd::Vec2 d = origin_ + offset - o->restingPlace(), reach = mine + o->halfSize();
-      const float w = reach.x + gap - std::fabs(d.x), h = reach.y + gap - std::fabs(d.y);
-      if (w > 0 && h > 0) area += w * h;
+    for (float share : kMoments) {
+      const float later = share * duration, weight = share < 1 ? share : kRestWeight;
+      const pd::Vec2 here = origin_ + offset * progress(share);
+      for (const ScorePopupMotion* o : others) {
+        const pd::Vec2 d = here - o->placeAfter(later), reach = mine + o->halfSize();
+        const float w = reach.x + gap - std::fabs(d.x), h = reach.y + gap - std::fabs(d.y);
+        if (w > 0 && h > 0) area += weight * w * h;
+      }
     }
     return area;
   };
-  // The first clear place in the order of kAside and kHigher, higher costing more than aside;
-  // with none clear, the least covered.
+  // The nearest clear place, a step up or down costing a little more than one aside; with none
+  // clear, the least covered.
   float best = INFINITY, bestCost = INFINITY;
   for (float up : kHigher)
     for (float aside : kAside) {
-      const pd::Vec2 offset{aside, rise + up};
-      const float c = covered(offset), cost = std::fabs(aside) + 1.5f * up;
+      // Never resting above the ceiling: a pop-up near it rises less, or sinks.
+      const pd::Vec2 offset{aside, std::min(rise + up, ceiling - mine.y - origin_.y)};
+      const float c = covered(offset), cost = std::fabs(aside) + 1.2f * std::fabs(up);
       if (c < best - 1e-6f || (c <= best + 1e-6f && cost < bestCost)) {
         best = c;
         bestCost = cost;
         offset_ = offset;
       }
     }
+  placed_ = true;
 }
 
 void ScorePopupMotion::update() {
   if (!moving()) return;
   age_ += engine().time().deltaTime();
-  const float e = pd::ease(pd::Ease::OutCubic, pd::clampf(age_ / duration, 0, 1));
-  gameObject().setPosition(origin_ + offset_ * e);
+  gameObject().setPosition(origin_ + offset_ * progress(age_ / duration));
 }
 
 }  // namespace pegdrop

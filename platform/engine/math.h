@@ -68,6 +68,9 @@ inline constexpr float clampf(float v, float lo, float hi) {
 inline constexpr float lerpf(float a, float b, float t) {
   return a + (b - a) * t;
 }
+inline constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) {
+  return {lerpf(a.x, b.x, t), lerpf(a.y, b.y, t)};
+}
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math.h"
 
 namespace pd {
 
@@ -21,6 +22,10 @@ void Time::setPhysicsStep(float s) {
   if (s == physicsStep_) return;
   physicsStep_ = s;
   engine_.trace().event("physicsstep", {{"value", s}});
+}
+
+float Time::stepFraction() const {
+  return clampf(float(stepAccumulator_ / physicsStep_), 0, 1);
 }
 
 void Time::setTargetFrameRate(int fps) {

@@ -26,6 +26,9 @@ class Time {
   float timeScale() const { return timeScale_; }
   /// Seconds of game time per physics step.
   float physicsStep() const { return physicsStep_; }
+  /// How far game time has run past the latest physics step, as a share of a step (0 to 1):
+  /// drawing shows moving bodies that far between their last two steps.
+  float stepFraction() const;
   int targetFrameRate() const { return targetFrameRate_; }
   /// Frames begun since start; the first frame is 1.
   int64_t frameCount() const { return frameCount_; }

@@ -2,6 +2,8 @@
 // A rigid body: the object (and the shapes on it and its children, down to the next body)
 // moves as one. Dynamic bodies are moved by the world and write their pose back to the
 // object after each step; static and kinematic bodies follow the object's transform.
+#include <cstdint>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
@@ -15,6 +17,15 @@ struct WorldImpl;
 }  // namespace physics_detail
 
 enum class BodyType { Dynamic, Kinematic, Static };
+
+/// The poses the world wrote to a body's object in a step: the object's pose before the step's
+/// write-back and after it. Drawing reads them to show the body between two steps.
+struct StepPoses {
+  Vec2 fromPosition, toPosition;
+  float fromRotation = 0, toRotation = 0;
+  /// The world's step count after that step; -1 before the first.
+  int64_t step = -1;
+};
 
 class RigidBody : public Component {
  public:
@@ -49,6 +60,8 @@ class RigidBody : public Component {
   /// Resting bodies sleep until something touches or moves them.
   bool isAwake() const;
   void wakeUp();
+  /// The poses of the latest step that moved this body (a sleeping body's are older).
+  const StepPoses& stepPoses() const { return stepPoses_; }
 
   void onCreate() override;
   void onEnable() override;
@@ -63,6 +76,7 @@ class RigidBody : public Component {
   Vec2 velocity_;
   float angularVelocity_ = 0, gravityScale_ = 1, linearDamping_ = 0;
   bool continuous_ = false, fixedRotation_ = false;
+  StepPoses stepPoses_;
 };
 
 }  // namespace pd

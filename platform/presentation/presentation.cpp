@@ -10,7 +10,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/particles/particle_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/presentation/backend.h"
+#include "platform/presentation/draw_pose.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/ui/layout.h"
@@ -49,14 +51,18 @@ void drawWorld(Engine& e, Presentation::Backend& b) {
   std::stable_sort(items.begin(), items.end(),
                    [](const WorldItem& a, const WorldItem& c) { return a.order < c.order; });
 
+  const PhysicsWorld* physics = e.service<PhysicsWorld>();
+  const int64_t latestStep = physics ? physics->stepCount() : -1;
+  const float fraction = e.time().stepFraction();
   for (const WorldItem& it : items) {
     if (SpriteRenderer* s = it.sprite) {
       const GameObject& o = s->gameObject();
       Vec2 scale = o.lossyScale();
       Color c = s->color;
       c.a *= s->alpha * worldAlpha(o);
-      b.shape(s->sprite, cam->worldToScreen(o.position()),
-              {s->size.x * scale.x * ppu, s->size.y * scale.y * ppu}, -o.rotation(), c, s->blend);
+      const DrawPose pose = drawPose(o, latestStep, fraction);
+      b.shape(s->sprite, cam->worldToScreen(pose.position),
+              {s->size.x * scale.x * ppu, s->size.y * scale.y * ppu}, -pose.rotation, c, s->blend);
       continue;
     }
     ParticleSystem& ps = *it.particles;

@@ -6,6 +6,8 @@
 
 #include "common/game_run.h"
 #include "common/temp_dir.h"
+#include "match/dynamic_feedback.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "match/level_file.h"
 #include "platform/render/camera.h"
@@ -65,6 +67,28 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
   ASSERT_EQ(int(times.size()), GameManager::totalPegsInLevel);
   double span = times.back() - times.front();
   EXPECT_NEAR(span, (GameManager::totalPegsInLevel - 1) * 0.015, 1.0 / 60 + 1e-6);
+}
+
+// Messages that often come together never cover each other: the extra ball (a basket catch is
+// a shot's end) with the round-score banner half a second later, or with a booster's or the
+// clock's item; nor does the fever banner hide an item still up when the fever begins.
+TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
+  const FeedbackController& messages = *GameManager::instance->feedback;
+  auto overlap = [](pd::Rect a, pd::Rect b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  ASSERT_EQ(messages.availableFeedbacks.size(), 8u);
+  const pd::Rect banner = pd::screenRect(messages.dynamicFeedbackPanel->gameObject());
+  const pd::Rect extraBall = pd::screenRect(*messages.availableFeedbacks[7]);
+  const pd::Rect fever = pd::screenRect(*GameManager::instance->extremeFeverPanel);
+  EXPECT_FALSE(overlap(extraBall, banner));
+  EXPECT_FALSE(overlap(extraBall, fever));
+  for (int i = 0; i < 7; ++i) {
+    const pd::Rect item = pd::screenRect(*messages.availableFeedbacks[i]);
+    EXPECT_FALSE(overlap(item, banner)) << i;
+    EXPECT_FALSE(overlap(item, extraBall)) << i;
+    EXPECT_FALSE(overlap(item, fever)) << i;
+  }
 }
 
 TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {

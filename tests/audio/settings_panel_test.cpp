@@ -106,4 +106,18 @@ TEST_F(SettingsPanel, MissingKeysLeaveTheSlidersAndTurnVibrationOn) {
   EXPECT_EQ(SettingsPanelController::isHapticFeedbackEnabled, 1);
 }
 
+TEST_F(SettingsPanel, AStoredSwitchOtherThanZeroOrOneIsOnWithAWarning) {
+  for (int stored : {7, -1, 2}) {
+    b.e.prefs().setInt("IsHapticEnabled", stored);
+    show();
+    EXPECT_EQ(SettingsPanelController::isHapticFeedbackEnabled, 1) << stored;
+    EXPECT_TRUE(iconShown(1)) << stored;
+    EXPECT_FALSE(iconShown(0)) << stored;
+    EXPECT_EQ(b.e.prefs().getInt("IsHapticEnabled", 0), stored) << "what is stored is left as it is";
+    panel->gameObject().setActive(false);
+  }
+  EXPECT_EQ(logged("Haptic status: 1"), 3);
+  EXPECT_EQ(b.e.log().count("Preferences: \"IsHapticEnabled\" is 7, not 0 or 1; vibration stays on"), 1);
+}
+
 }  // namespace

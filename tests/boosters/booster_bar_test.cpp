@@ -159,6 +159,26 @@ TEST_F(BoosterBar, ScriptClickPressesTheKthReleasedButton) {
   EXPECT_TRUE(button(1).isConsumed);
 }
 
+// A tap on the bar is a tap on the interface whatever its slots hold: waiting, ready or used.
+TEST_F(BoosterBar, ATapOnTheBarNeverFiresTheCannon) {
+  b.startPlay();
+  for (int slot = 0; slot < 3; ++slot) button(slot).boosterID = BoosterTypes::ExtraTime;
+  bar->ReleaseNewBooster();
+  using K = pd::InputEvent::Kind;
+  auto tap = [&](int slot) {
+    const pd::Vec2 at = pd::screenRect(*bar->boosterHolders[slot]).center();
+    b.e.frame({{K::TouchDown, 0, at, {}}}, pdtest::kFrame);
+    b.e.frame({{K::TouchUp, 0, at, {}}}, pdtest::kFrame);
+  };
+  const int balls = GameManager::currentBalls;
+  tap(2);  // still waiting for its release
+  tap(0);  // ready: the tap uses it
+  tap(0);  // used
+  EXPECT_TRUE(button(0).isConsumed);
+  EXPECT_EQ(CannonController::ballsInScene, 0);
+  EXPECT_EQ(GameManager::currentBalls, balls);
+}
+
 TEST_F(BoosterBar, DevelopmentKeysOnlyInTheEditorAndWithoutUsingAButton) {
   b.startPlay();
   using K = pd::InputEvent::Kind;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/board.h"
+#include "match/level_file.h"
 #include "platform/particles/particle_system.h"
 #include "scenes/board_pieces.h"
 #include "ui/fast_destroy.h"
@@ -28,6 +30,7 @@ struct ParticlesTest : ::testing::Test {
   }
   int bursts() { return int(e.trace().linesOf("spawn").size()); }
   void ordinary() { pm->CreateParticle(0, {0, 0}, 0, false, nullptr, false); }
+  void expectApart(const std::vector<float>& scores, const std::string& when);
 };
 
 TEST_F(ParticlesTest, GateLetsOneOrdinaryBurstThroughPerCooldown) {
@@ -106,27 +109,49 @@ TEST_F(ParticlesTest, TheSmallestPopupIsReadableAndHoldsTogetherBeforeItScatters
   EXPECT_GT(spread, 0.05f) << "scattered at the end";
 }
 
-// Pop-ups born side by side (a blast) come to rest apart; a lone one rises straight up.
-TEST_F(ParticlesTest, NeighbouringPopupsComeToRestApart) {
+// No two of these pop-ups cover each other.
+void ParticlesTest::expectApart(const std::vector<float>& scores, const std::string& when) {
+  for (size_t i = 0; i < scores.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      pd::GameObject* a = e.find(fmt::format("ScoreGfx-{}", scores[i]));
+      pd::GameObject* b = e.find(fmt::format("ScoreGfx-{}", scores[j]));
+      ASSERT_TRUE(a && b);
+      const pd::Vec2 d = a->position() - b->position();
+      const pd::Vec2 reach = a->get<ScorePopupMotion>()->halfSize() + b->get<ScorePopupMotion>()->halfSize();
+      EXPECT_TRUE(std::fabs(d.x) >= reach.x || std::fabs(d.y) >= reach.y)
+          << scores[i] << " over " << scores[j] << " " << when;
+    }
+}
+
+// A lone pop-up rises straight up; neighbours keep apart.
+TEST_F(ParticlesTest, NeighbouringPopupsKeepApart) {
   pm->CreateScoreGfx(40, {3, 0}, 0, false);
   pdtest::runSeconds(e, 1);
   pd::GameObject& lone = *e.find("ScoreGfx-40");
   EXPECT_NEAR(lone.position().x, 3, 1e-5);
   EXPECT_NEAR(lone.position().y, lone.get<ScorePopupMotion>()->rise, 1e-4);
 
-  const float scores[] = {130, 145, 160, 175};
-  for (int i = 0; i < 4; ++i) pm->CreateScoreGfx(scores[i], {0.5f * float(i), 0}, 0, false);
+  // Born together (a blast): apart once they come to rest.
+  const std::vector<float> together = {130, 145, 160, 175};
+  for (size_t i = 0; i < together.size(); ++i)
+    pm->CreateScoreGfx(together[i], {0.5f * float(i), 0}, 0, false);
   pdtest::runSeconds(e, 1);
-  std::vector<pd::GameObject*> row;
-  for (float s : scores) row.push_back(e.find(fmt::format("ScoreGfx-{}", s)));
-  for (size_t i = 0; i < row.size(); ++i)
-    for (size_t j = 0; j < i; ++j) {
-      const pd::Vec2 d = row[i]->position() - row[j]->position();
-      const pd::Vec2 reach =
-          row[i]->get<ScorePopupMotion>()->halfSize() + row[j]->get<ScorePopupMotion>()->halfSize();
-      EXPECT_TRUE(std::fabs(d.x) >= reach.x || std::fabs(d.y) >= reach.y)
-          << scores[i] << " over " << scores[j];
-    }
+  expectApart(together, "at rest");
+
+  // Born 0.1 s apart along a row, as a ball runs over it: apart at rest.
+  const std::vector<float> chain = {210, 230, 250, 270};
+  for (size_t i = 0; i < chain.size(); ++i) {
+    pm->CreateScoreGfx(chain[i], {-2 + 0.5f * float(i), -2}, 0, false);
+    pdtest::runSeconds(e, 0.1);
+  }
+  pdtest::runSeconds(e, 1);
+  expectApart(chain, "at rest");
+
+  // Under the interface, a pop-up rests with its top below it.
+  pm->CreateScoreGfx(300, {-2, kHudBottomY - 0.25f}, 0, false);
+  pdtest::runSeconds(e, 1);
+  pd::GameObject& top = *e.find("ScoreGfx-300");
+  EXPECT_LE(top.position().y + top.get<ScorePopupMotion>()->halfSize().y, kHudBottomY + 1e-4f);
 }
 
 TEST_F(ParticlesTest, FastDestroyRemovesAfterSixToFourteenWholeSeconds) {
