@@ -21,6 +21,10 @@ namespace {
 
 using pdtest::GameRun;
 
+bool overlap(pd::Rect a, pd::Rect b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
 // A match from the menu: play, the platform hands over, the set-up and the countdown.
 struct MatchStart : ::testing::Test {
   GameRun run{11};
@@ -74,9 +78,6 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
 // clock's item; nor does the fever banner hide an item still up when the fever begins.
 TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
   const FeedbackController& messages = *GameManager::instance->feedback;
-  auto overlap = [](pd::Rect a, pd::Rect b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-  };
   ASSERT_EQ(messages.availableFeedbacks.size(), 8u);
   const pd::Rect banner = pd::screenRect(messages.dynamicFeedbackPanel->gameObject());
   const pd::Rect extraBall = pd::screenRect(*messages.availableFeedbacks[7]);
@@ -144,11 +145,15 @@ TEST(MatchLayout, InterfaceSitsInTheBoardsFrameAboveThePegs) {
       ++checked;
     }
     EXPECT_GE(checked, 15);
-    for (const char* bar : {"extraBallBarGroup", "boosterBar"}) {
-      pd::GameObject* o = run.engine.find(bar);
+    for (const char* bar : {"extraBallBarGroup", "boosterBar", "boosterUnlockFeedback"}) {
+      pd::GameObject* o = canvas->findInTree(bar);  // the word is hidden until a release
       ASSERT_NE(o, nullptr) << bar;
       EXPECT_LE(pd::screenRect(*o).max.y, pegAreaTop) << bar << " reaches down over the pegs";
     }
+    // The word of a released booster stands beside the bars, covering neither.
+    const pd::Rect unlock = pd::screenRect(*canvas->findInTree("boosterUnlockFeedback"));
+    for (const char* bar : {"extraBallBarGroup", "boosterBar"})
+      EXPECT_FALSE(overlap(unlock, pd::screenRect(*run.engine.find(bar)))) << bar;
   }
 }
 
