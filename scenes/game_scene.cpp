@@ -41,7 +41,7 @@ namespace {
 
 // The camera shows 10 world units of height over the board's 9:16 frame, the match interface's
 // canvas is laid out in the same frame: 96 canvas units a world unit, y = 0 at its middle.
-constexpr float kCameraHalfHeight = 5;
+constexpr float kCameraHalfHeight = kViewHalfHeight;
 constexpr float kFrameAspect = pd::kReferenceResolution.x / pd::kReferenceResolution.y;
 constexpr float kUnitsPerWorld = pd::kReferenceResolution.y / (2 * kCameraHalfHeight);
 /// Canvas units from the frame's top down to a world height.
@@ -51,7 +51,6 @@ constexpr float fromTop(float worldY) {
 // The bars under the top strip rest this far above the peg area.
 constexpr float kHudGap = 4;
 
-constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
 // The walls rise to a ceiling far out of sight, so no ball can leave the board. The fastest
 // ball (the speed cap, straight up) from the top of the highest bumper turns well below it; a
