@@ -21,8 +21,11 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The windowed start-up figures need a display: a virtual one when there is none.
 bench: build
-	for b in $(BUILD)/bench/bench_*; do $$b; done
+	for b in $(BUILD)/bench/bench_*; do \
+	  if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then xvfb-run -a $$b; else $$b; fi; \
+	done
 
 # The same tests with address, undefined-behaviour and leak checks.
 asan: deps

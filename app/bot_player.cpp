@@ -4,98 +4,232 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "app/scene_names.h"
+#include "boosters/booster_button_controller.h"
+#include "boosters/boosters_controller.h"
 #include "match/game_manager.h"
+#include "physics/basket.h"
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/tournament/tournament.h"
+#include "platform/ui/raycast.h"
 #include "results/gameover_panel_controller.h"
 
 namespace pegdrop {
 
-using K = pd::InputEvent::Kind;
-
 namespace {
-constexpr pd::Vec2 kCannonPivot{0, 4.5f};
-// Well inside the board, away from every button: a tap here only fires.
-constexpr pd::Vec2 kFireTap{270, 560};
+
+constexpr int kMostCorrections = 4;
+// The lit pegs of the last shot go 0.1 s apart; the next shot waits for them, up to this long.
+constexpr double kLongestSettle = 2.5;
+// A tap fires in the second frame after it is queued.
+constexpr int kTapFrames = 2;
+constexpr double kLongestCatchWait = 2.0;
+// Boosters: extra time when the clock is this low, multiball this early in a shot, the blast
+// when this many unhit orange pegs are within its reach.
+constexpr float kLowClock = 20;
+constexpr double kMultiballFrom = 0.1, kMultiballUntil = 0.8;
+constexpr int kBlastOrangePegs = 2;
+constexpr double kGoodShot = 12;
+
+struct ReleasedBooster {
+  BoosterTypes kind;
+  pd::Vec2 at;
+};
+
+// The booster buttons on screen that can still be used, as a person sees them.
+std::vector<ReleasedBooster> releasedBoosters(const pd::Engine& e) {
+  std::vector<ReleasedBooster> out;
+  for (int k = 0;; ++k) {
+    auto at = pd::locateButton(e, "UseThisBooster", k);
+    if (!at) break;
+    for (const pd::UiHit& hit : pd::raycastUi(e, *at)) {
+      const BoosterButtonController* b = nullptr;
+      for (const pd::GameObject* o = hit.object; o && !b; o = o->parent())
+        b = o->get<BoosterButtonController>();
+      if (!b) continue;
+      if (b->isActivated && !b->isConsumed) out.push_back({b->boosterID, *at});
+      break;
+    }
+  }
+  return out;
+}
+
+bool litPegsRemain(const pd::Engine& e) {
+  for (pd::GameObject* p : e.findAllWithTag("Peg"))
+    if (auto* peg = p->get<PegController>(); peg && peg->isHit) return true;
+  return false;
+}
+
 }  // namespace
 
 bool BotPlayer::press(const std::string& handler) {
   auto& locate = engine().automation().locateButton;
-  if (!locate) return false;
+  if (!locate || hand_.busy()) return false;
   auto at = locate(handler, 0);
   if (!at) return false;
-  engine().queueInput(pd::InputEvent::at(K::MouseMove, *at));
-  engine().queueInput(pd::InputEvent::at(K::MouseDown, *at));
-  engine().queueInput(pd::InputEvent::at(K::MouseUp, *at));  // released in the following frame
+  hand_.click(*at);
   return true;
-}
-
-void BotPlayer::tap(pd::Vec2 p) {
-  engine().queueInput(pd::InputEvent::at(K::TouchDown, p));
-  engine().queueInput(
-      pd::InputEvent::at(K::TouchUp, p));  // a touch changes phase once a frame: up comes next frame
-}
-
-void BotPlayer::playMatch() {
-  press("ClickOnPlayMatch");
-}
-
-void BotPlayer::onCreate() {
-  if (auto* t = engine().service<pd::Tournament>()) random_.setSeed(t->runSeed() ^ 0xb07b07u);
 }
 
 void BotPlayer::update() {
   const double now = engine().time().realtime();
+  if (engine().sceneName() != kGameScene) {
+    shot_ = Shot::Plan;
+    playMenus(now);
+  } else if (!played_) {
+    played_ = true;
+  } else if (GameManager::isGameFinished) {
+    const auto* tally = GameoverPanelController::instance;
+    if (tally && tally->gameObject().activeInHierarchy()) {
+      if (tallySince_ < 0) tallySince_ = now;
+      if (now - tallySince_ >= kWatchTally && now >= nextActionAt_ && press("ClickOnSubmitButton"))
+        nextActionAt_ = now + kPause;
+    }
+  } else if (GameManager::isGameStarted) {
+    playShot();
+    useBoosters();
+  }
+  // Gestures begun in this update already give this frame's input.
+  hand_.step(engine());
+}
+
+void BotPlayer::playMenus(double now) {
   if (now < nextActionAt_) return;
   nextActionAt_ = now + kPause;
   const std::string& scene = engine().sceneName();
-
   if (scene == kMenuScene) {
     press("ClickOnPlayButton");
-    return;
-  }
-  if (scene == pd::Tournament::kScene) {
-    if (matchesStarted_ > 0) {  // one match a run: after its results, the bot is done
-      if (resultsSince_ < 0) resultsSince_ = now;
-      if (now - resultsSince_ < kLinger) return;
-      // Not in the log: the log is part of the run, and a replay of this match has no bot.
-      std::puts(fmt::format("Bot match over: score {}, orange pegs {}/{}", formatN0(GameManager::gameScore),
-                            GameManager::destroyedMissionPegs, GameManager::totalOrangePegsInLevel)
-                    .c_str());
-      engine().requestQuit();
+  } else if (scene == pd::Tournament::kScene) {
+    if (!played_) {
+      press("ClickOnPlayMatch");
       return;
     }
-    ++matchesStarted_;
-    playMatch();
-    return;
+    // One match a run: after its results, the bot is done.
+    if (resultsSince_ < 0) resultsSince_ = now;
+    if (now - resultsSince_ >= kLinger) finish();
   }
-  if (scene != kGameScene || !GameManager::isGameStarted) return;
+}
 
-  if (GameManager::isGameFinished) {
-    const auto* tally = GameoverPanelController::instance;
-    if (!tally || !tally->gameObject().activeInHierarchy()) return;
-    if (tallySince_ < 0) tallySince_ = now;
-    if (now - tallySince_ >= kWatchTally) press("ClickOnSubmitButton");
-    return;
+void BotPlayer::playShot() {
+  CannonController* cannon = CannonController::instance;
+  if (!cannon) return;
+  const double t = engine().time().time();
+  const double frame = engine().time().deltaTime();
+  const bool ready = CannonController::canShoot && CannonController::ballsInScene == 0 &&
+                     GameManager::currentBalls > 0 && !hand_.busy();
+  switch (shot_) {
+    case Shot::Plan: {
+      if (!ready) return;
+      if (settledAt_ < 0) settledAt_ = t;
+      if (litPegsRemain(engine()) && t - settledAt_ < kLongestSettle) return;
+      settledAt_ = -1;
+      const bot::Board board = bot::Board::read(engine());
+      if (board.pegs.empty()) return;
+      plan_ = bot::chooseShot(board, t + 10 * frame);
+      corrections_ = 0;
+      shot_ = Shot::Aim;
+      return;
+    }
+    case Shot::Aim: {
+      if (!ready || std::abs(cannon->pendingRotation()) > 0.01f) return;
+      const float off = plan_.aim - cannon->Aim();
+      if (std::abs(off) > kAimTolerance && corrections_++ < kMostCorrections) {
+        hand_.swipe(off / cannon->rotationSpeedRatio);
+        return;
+      }
+      // Aimed. When the basket is to catch it, the shot waits until the basket will be there.
+      fireAt_ = t;
+      const bot::Board board = bot::Board::read(engine());
+      const bot::Flight f =
+          bot::fly(board, board.muzzleAt(cannon->Aim()), board.launchVelocity(cannon->Aim()));
+      const bool wanted = plan_.wait > 0 || bot::basketCatches(board, plan_.flight, t + kTapFrames * frame);
+      for (double w = 0; wanted && frame > 0 && w <= kLongestCatchWait; w += frame) {
+        if (bot::basketCatches(board, f, t + w + kTapFrames * frame)) {
+          fireAt_ = t + w;
+          break;
+        }
+      }
+      shot_ = Shot::Fire;
+      return;
+    }
+    case Shot::Fire:
+      if (!ready) return;
+      if (t + 1e-9 < fireAt_) return;
+      hand_.tap(bot::Hand::kBoardMiddle);
+      firedAt_ = t;
+      shot_ = Shot::Flying;
+      return;
+    case Shot::Flying:
+      // Over once the cannon has taken the ball and given shooting back.
+      if (!CannonController::canShoot || CannonController::ballsInScene > 0) return;
+      if (t - firedAt_ > kTapFrames * frame + 0.05) shot_ = Shot::Plan;
+      return;
   }
-  const bool idle = CannonController::ballsInScene == 0;
-  if (!CannonController::canShoot || !idle || !CannonController::instance) return;
+}
 
-  // Aim at an orange peg still standing (a random one), else at any peg.
-  std::vector<pd::GameObject*> targets, others;
-  for (pd::GameObject* p : engine().findAllWithTag("Peg"))
-    if (auto* peg = p->get<PegController>(); peg && !peg->isHit)
-      (peg->pegType == PegTypes::Orange ? targets : others).push_back(p);
-  if (targets.empty()) targets = others;
-  if (targets.empty()) return;
-  pd::Vec2 to = targets[random_.range(0, int(targets.size()))]->position() - kCannonPivot;
-  float aim = std::atan2(to.y, to.x) * pd::kRadToDeg + random_.range(-3.f, 3.f);
-  engine().queueInput(pd::InputEvent::command("aim", {std::to_string(aim)}));
-  tap(kFireTap);
+bool BotPlayer::pressBooster(BoosterTypes kind) {
+  if (hand_.busy()) return false;
+  for (const ReleasedBooster& b : releasedBoosters(engine())) {
+    if (b.kind != kind) continue;
+    hand_.click(b.at);
+    return true;
+  }
+  return false;
+}
+
+void BotPlayer::useBoosters() {
+  if (hand_.busy() || !BoostersController::instance) return;
+  const auto released = releasedBoosters(engine());
+  if (released.empty()) return;
+  auto has = [&](BoosterTypes k) {
+    for (const ReleasedBooster& b : released)
+      if (b.kind == k) return true;
+    return false;
+  };
+  if (has(BoosterTypes::ExtraTime) && GameManager::remainingTime < kLowClock &&
+      pressBooster(BoosterTypes::ExtraTime))
+    return;
+
+  CannonController* cannon = CannonController::instance;
+  const pd::GameObject* ball = cannon ? cannon->currentBall.get() : nullptr;
+  if (shot_ != Shot::Flying || CannonController::ballsInScene < 1 || !ball || ball->pendingRemoval()) return;
+  const double flying = engine().time().time() - firedAt_;
+  if (has(BoosterTypes::Score2X) && flying < 0.5 &&
+      (plan_.value >= kGoodShot || GameManager::currentBalls <= 1) && pressBooster(BoosterTypes::Score2X))
+    return;
+  if (has(BoosterTypes::Multiball) && flying > kMultiballFrom && flying < kMultiballUntil &&
+      pressBooster(BoosterTypes::Multiball))
+    return;
+  if (has(BoosterTypes::BiggerBucket) && ball->position().y < -2 && Basket::instance &&
+      !Basket::instance->isBigger() && pressBooster(BoosterTypes::BiggerBucket))
+    return;
+  if (has(BoosterTypes::Blast)) {
+    int near = 0, left = 0;
+    for (pd::GameObject* p : engine().findAllWithTag("Peg")) {
+      auto* peg = p->get<PegController>();
+      if (!peg || peg->isHit || peg->pegType != PegTypes::Orange) continue;
+      ++left;
+      near += pd::distance(p->position(), ball->position()) <= BoostersController::blastRadius * 0.9f;
+    }
+    if (near >= kBlastOrangePegs || (near > 0 && near == left)) pressBooster(BoosterTypes::Blast);
+  }
+}
+
+void BotPlayer::finish() {
+  const pd::Tournament* t = engine().service<pd::Tournament>();
+  const std::string level = t && !t->matchLevel().empty() ? t->matchLevel() : "unknown";
+  const std::string score =
+      t && !t->submissions().empty() ? std::to_string(t->submissions().back().score) : "none submitted";
+  // Not in the log: the log is part of the run, and a replay of this match has no bot.
+  std::puts(fmt::format("Bot match: seed {}, level {}, {}, final score {}", t ? t->runSeed() : 0, level,
+                        GameManager::isClearedAllMissionItems ? "won" : "lost", score)
+                .c_str());
+  std::fflush(stdout);
+  engine().requestQuit();
 }
 
 }  // namespace pegdrop

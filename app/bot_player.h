@@ -1,34 +1,53 @@
 #pragma once
-// A bot that plays a whole match through the same input as a player: it presses play, starts
-// a match on the platform's lobby, then aims at an orange peg and fires by tapping, shot after
-// shot. When the match is over it watches the tally count up, presses the submit button, and
-// ends the run once the platform's results have been on screen for a moment.
+// A bot that plays a whole match through the same input as a person: it presses play and the
+// lobby's match button, then shot after shot reads the board, picks an aim by following each
+// possible path, turns the cannon there with a sideways swipe and fires with a tap, waiting a
+// moment when the sweeping basket is about to be under the ball. While a ball flies it presses
+// the released boosters when they help most. When the match is over it watches the tally,
+// presses the submit button, and once the platform's results have shown, prints a line of the
+// seed, the level, the result and the final score and ends the run.
+#include <optional>
+#include <string>
+
+#include "app/bot_aim.h"
+#include "app/bot_hand.h"
+#include "core/booster_types.h"
 #include "platform/engine/component.h"
-#include "platform/engine/random.h"
 
 namespace pegdrop {
 
 class BotPlayer : public pd::Component {
  public:
-  /// Seconds between two actions, so every step is visible on screen and in the trace.
+  /// Seconds between two steps through the menus, so every step is visible on screen.
   static constexpr double kPause = 0.6;
   /// Seconds the tally is watched before the submit button is pressed (its count-up is over).
   static constexpr double kWatchTally = 7.0;
   /// Seconds the platform's results stay on screen before the run ends.
   static constexpr double kLinger = 2.0;
+  /// The aim is good enough within this many degrees of the one chosen.
+  static constexpr float kAimTolerance = 0.2f;
 
-  void onCreate() override;
   void update() override;
 
  private:
+  enum class Shot { Plan, Aim, Fire, Flying };
+  void playMenus(double now);
+  void playShot();
+  void useBoosters();
+  bool pressBooster(BoosterTypes kind);
   bool press(const std::string& handler);
-  void playMatch();
-  void tap(pd::Vec2 windowPixel);
+  void finish();
+
+  bot::Hand hand_;
+  Shot shot_ = Shot::Plan;
+  bot::ShotPlan plan_;
+  double fireAt_ = 0;      // game time to fire at
+  double firedAt_ = -1;    // game time of the last shot
+  double settledAt_ = -1;  // game time the board was last seen settled
+  int corrections_ = 0;
   double nextActionAt_ = 0;
   double tallySince_ = -1, resultsSince_ = -1;
-  int matchesStarted_ = 0;
-  // Its own generator: drawing from the game's would make a replay without the bot differ.
-  pd::Random random_;
+  bool played_ = false;  // the match scene has been reached
 };
 
 }  // namespace pegdrop

@@ -17,4 +17,8 @@ float PlatformRandomValue(pd::Engine& e) {
   return 0.f;
 }
 
+void ReportMatchLevel(pd::Engine& e, const std::string& level) {
+  if (pd::Tournament* t = e.service<pd::Tournament>()) t->setMatchLevel(level);
+}
+
 }  // namespace pegdrop

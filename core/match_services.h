@@ -1,6 +1,8 @@
 #pragma once
 // The outside services as the game uses them, reached the same way from every piece: the
 // vibration pulse behind the player's switch, and the platform's per-match random value.
+#include <string>
+
 #include "platform/haptics/haptics.h"
 
 namespace pd {
@@ -15,5 +17,8 @@ void Pulse(pd::Engine& e, pd::ImpactStrength strength);
 /// The next value of the tournament platform's per-match sequence, in [0, 1).
 /// Without a platform (a bare test scene) the value is 0 and a warning is logged.
 float PlatformRandomValue(pd::Engine& e);
+
+/// Tells the platform which level the match lays out (its journal keeps it with the score).
+void ReportMatchLevel(pd::Engine& e, const std::string& level);
 
 }  // namespace pegdrop

@@ -182,6 +182,7 @@ void GameManager::GetLevelData() {
     return;
   }
   pd::GameObject& level = engine().instantiate(*chosen, {0, 0}, 0);
+  ReportMatchLevel(engine(), chosen->name);
   level.setName("Level");
   level.setActive(true);
   selectedlevel = level.get<LevelController>();

@@ -92,6 +92,8 @@ void CannonController::SetAim(float degrees) {
 }
 
 void CannonController::update() {
+  // No more aiming once the match is over: the fever, the outros and the tally show no preview.
+  if (MatchState::isGameFinished) HidePreview();
   if (!MatchState::isGameStarted || MatchState::isGameFinished || !canShoot) return;
   HandleSwipeAiming();
   HandleFiring();
@@ -271,6 +273,10 @@ void CannonController::UpdatePoints() {
 
 void CannonController::ResetTrajectory() {
   projectileSpeed = startingProjSpeed;
+  HidePreview();
+}
+
+void CannonController::HidePreview() {
   for (pd::GameObject* dot : points)
     if (dot) dot->setActive(false);
 }

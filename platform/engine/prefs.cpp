@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -116,13 +117,23 @@ std::string Prefs::openText(const std::string& json) {
   return load(json);
 }
 
+namespace {
+// The double whose shortest text is the float's own (0.35, not the widened 0.3499999940395355),
+// so the file reads as it was set; kept only where the load takes it back as the same float
+// (the shortest text of the largest float lies beyond it).
+double FileNumber(float f) {
+  const double shortest = std::strtod(fmt::format("{}", f).c_str(), nullptr);
+  return std::fabs(shortest) <= FLT_MAX && float(shortest) == f ? shortest : double(f);
+}
+}  // namespace
+
 std::string Prefs::text(int indent) const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (auto& [k, v] : values_) {
     if (auto* i = std::get_if<int>(&v))
       j[k] = *i;
     else
-      j[k] = double(std::get<float>(v));
+      j[k] = FileNumber(std::get<float>(v));
   }
   if (!texts_.empty()) {
     nlohmann::ordered_json t = nlohmann::ordered_json::object();

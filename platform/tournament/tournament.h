@@ -87,6 +87,7 @@ class Tournament : public System {
   uint64_t runSeed() const { return runSeed_; }
   /// The game names the level it laid out for the current match (kept in the journal).
   void setMatchLevel(std::string level) { level_ = std::move(level); }
+  const std::string& matchLevel() const { return level_; }
 
   // --- score submission --------------------------------------------------------------------
   using SuccessFn = std::function<void()>;

@@ -1,0 +1,58 @@
+#pragma once
+// What the bot sees of the board before a shot: the pegs and their kinds, every solid shape a
+// ball can meet (pegs, bumpers, walls, the ground), the sweeping basket and the cannon.
+#include <functional>
+#include <vector>
+
+#include "core/peg_types.h"
+#include "platform/engine/math.h"
+
+namespace pd {
+class Engine;
+}
+
+namespace pegdrop::bot {
+
+/// A solid outline in world units: a circle, or a segment (radius 0).
+struct Obstacle {
+  pd::Vec2 a, b;  // a circle's centre is a; a segment runs from a to b
+  float radius = 0;
+  bool circle = true;
+  int peg = -1;         // index into Board::pegs, or -1
+  float bumper = 0;     // a bumper's power, 0 for anything else
+  bool ground = false;  // the ball leaves the board here
+};
+
+struct PegSeen {
+  PegTypes kind = PegTypes::Normal;
+  bool hit = false;
+  pd::Vec2 at;
+};
+
+struct Board {
+  std::vector<PegSeen> pegs;
+  std::vector<Obstacle> obstacles;
+  pd::Vec2 gravity{0, -9.81f};
+  float ballRadius = 0.1f;
+  float bounciness = 0.55f;  // the ball's and a peg's, as the physics mixes them
+  // The basket: its catch zone relative to its centre, and where its centre is at a game time
+  // (empty when there is no basket).
+  std::function<float(double)> basketSweep;
+  float basketY = 0;
+  pd::Vec2 zoneHalf;  // half width and height of the catch zone
+  float zoneOffsetY = 0;
+  // The cannon: its pivot, the muzzle's distance from it, and the launch speed.
+  pd::Vec2 pivot;
+  float muzzle = 0;
+  float launchSpeed = 8;
+
+  /// The board as it stands now; empty of pegs when there is no match scene.
+  static Board read(pd::Engine& e);
+  /// Where a ball starts and how fast it goes for an aim in degrees.
+  pd::Vec2 muzzleAt(float aim) const;
+  pd::Vec2 launchVelocity(float aim) const;
+  bool hasBasket() const { return bool(basketSweep); }
+  int unhit(PegTypes kind) const;
+};
+
+}  // namespace pegdrop::bot
