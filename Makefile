@@ -4,8 +4,9 @@ ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 300
+SOAK_MATCHES ?= 240
 
-.PHONY: play test build deps bench asan test-asan fuzz clean
+.PHONY: play test build deps bench asan test-asan soak fuzz clean
 
 deps:
 	scripts/install-deps
@@ -34,6 +35,11 @@ asan: deps
 
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
+
+# SOAK_MATCHES headless bot matches of many seeds, levels and frame steps in the asan build,
+# each checked from its trace.
+soak: asan
+	BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/soak $(SOAK_MATCHES)
 
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
 fuzz:

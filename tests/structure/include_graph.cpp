@@ -97,9 +97,10 @@ int layerOf(const std::string& folder) {
 }
 
 std::string layerName(int layer) {
-  static const char* names[] = {
-      "the platform",    "the shared game layer (core/)",     "the game's pieces", "the match", "the scenes",
-      "the application", "tests, benchmarks and fuzz targets"};
+  static const char* names[] = {"the platform",      "the shared game layer (core/)",
+                                "the game's pieces", "the match",
+                                "the scenes",        "the application",
+                                "tests and tools"};
   return layer >= 0 && layer < 7 ? names[layer] : "no layer";
 }
 
