@@ -1,9 +1,11 @@
-# The two commands of the README. Both install what is missing first.
+# The commands of the README. Each installs what is missing first.
 BUILD ?= build/release
+ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_SECONDS ?= 300
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build deps bench asan test-asan fuzz clean
 
 deps:
 	scripts/install-deps
@@ -24,6 +26,19 @@ bench: build
 	for b in $(BUILD)/bench/bench_*; do \
 	  if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then xvfb-run -a $$b; else $$b; fi; \
 	done
+
+# The same tests with address, undefined-behaviour and leak checks.
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: asan
+	ctest --preset asan -j $(JOBS)
+
+# Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
+fuzz:
+	scripts/install-deps fuzz
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
