@@ -144,8 +144,9 @@ void CannonController::HandleSwipeAiming() {
 
 void CannonController::HandleFiring() {
   const pd::Input& in = engine().input();
-  if (IsClickingUIElement() || MatchState::currentBalls < 1) return;
-  if (!in.mouseHeld() && in.touchCount() == 0) return;
+  // The interface raycast walks every canvas: only asked when a press would fire.
+  if (MatchState::currentBalls < 1 || (!in.mouseHeld() && in.touchCount() == 0)) return;
+  if (IsClickingUIElement()) return;
   UpdatePoints();
   projectileSpeed = maxProjectileSpeed;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
@@ -66,18 +68,19 @@ void ScorePopupMotion::onStart() {
   origin_ = gameObject().position();
   offset_ = {0, rise};
   const pd::Vec2 mine = halfSize();
-  std::vector<const ScorePopupMotion*> others;
+  // With their sizes, measured once: the search below asks for them hundreds of times.
+  std::vector<std::pair<const ScorePopupMotion*, pd::Vec2>> others;
   for (const ScorePopupMotion* o : pd::componentList<ScorePopupMotion>(engine()))
     // Resting ones too: pop-ups of one spot (a prize basket) come one after another.
-    if (o != this && o->showing() && o->isActiveAndEnabled()) others.push_back(o);
+    if (o != this && o->showing() && o->isActiveAndEnabled()) others.emplace_back(o, o->halfSize());
   // How much of this pop-up the others would cover on its way to offset, at a few moments.
   auto covered = [&](pd::Vec2 offset) {
     float area = 0;
     for (float share : kMoments) {
       const float later = share * duration, weight = share < 1 ? share : kRestWeight;
       const pd::Vec2 here = origin_ + offset * progress(share);
-      for (const ScorePopupMotion* o : others) {
-        const pd::Vec2 d = here - o->placeAfter(later), reach = mine + o->halfSize();
+      for (const auto& [o, half] : others) {
+        const pd::Vec2 d = here - o->placeAfter(later), reach = mine + half;
         const float w = reach.x + gap - std::fabs(d.x), h = reach.y + gap - std::fabs(d.y);
         if (w > 0 && h > 0) area += weight * w * h;
       }
