@@ -1,9 +1,12 @@
-# The two commands of the README. Both install what is missing first.
+# The commands of the README. Each installs what is missing first.
 BUILD ?= build/release
+ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_SECONDS ?= 300
+SOAK_MATCHES ?= 240
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build deps bench asan test-asan soak fuzz clean
 
 deps:
 	scripts/install-deps
@@ -19,8 +22,29 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The windowed start-up figures need a display: a virtual one when there is none.
 bench: build
-	for b in $(BUILD)/bench/bench_*; do $$b; done
+	for b in $(BUILD)/bench/bench_*; do \
+	  if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then xvfb-run -a $$b; else $$b; fi; \
+	done
+
+# The same tests with address, undefined-behaviour and leak checks.
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: asan
+	ctest --preset asan -j $(JOBS)
+
+# SOAK_MATCHES headless bot matches of many seeds, levels and frame steps in the asan build,
+# each checked from its trace.
+soak: asan
+	BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/soak $(SOAK_MATCHES)
+
+# Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
+fuzz:
+	scripts/install-deps fuzz
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,5 +1,8 @@
 #include "match/feedback_controller.h"
 
+#include <algorithm>
+
+#include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/object.h"
@@ -7,14 +10,30 @@
 namespace pegdrop {
 
 void FeedbackController::HideAll() {
-  for (pd::GameObject* f : availableFeedbacks)
-    if (f) f->setActive(false);
+  for (int i = 0; i < int(availableFeedbacks.size()); ++i) Hide(i);
+}
+
+void FeedbackController::Hide(int feedbackID) {
+  if (pd::GameObject* item = availableFeedbacks[feedbackID]) item->setActive(false);
+  if (feedbackID < int(slotOf_.size())) slotOf_[feedbackID] = -1;
+}
+
+void FeedbackController::TakeSlot(int feedbackID) {
+  if (itemSlots.empty() || feedbackID == feedback::kExtraBall) return;
+  slotOf_.resize(availableFeedbacks.size(), -1);
+  for (int slot = 0; slot < int(itemSlots.size()); ++slot) {
+    if (std::find(slotOf_.begin(), slotOf_.end(), slot) != slotOf_.end()) continue;
+    slotOf_[feedbackID] = slot;
+    availableFeedbacks[feedbackID]->setLocalPosition(itemSlots[slot]);
+    return;
+  }
 }
 
 void FeedbackController::DisplayFeedback(int feedbackID) {
   if (feedbackID < 0 || feedbackID >= int(availableFeedbacks.size())) return;
   pd::GameObject* item = availableFeedbacks[feedbackID];
   if (!item || item->activeSelf()) return;
+  TakeSlot(feedbackID);
   item->setActive(true);
   pd::playState(item, "PopIn");
   itemSequences_.resize(availableFeedbacks.size());
@@ -29,7 +48,7 @@ pd::Task FeedbackController::HideFeedbackCo(int feedbackID) {
 
 pd::Task FeedbackController::CloseFeedbackCo(int powerupID) {
   co_await pd::waitSeconds(kClosing);
-  if (pd::GameObject* item = availableFeedbacks[powerupID]) item->setActive(false);
+  Hide(powerupID);
 }
 
 void FeedbackController::DisplayDynamicFeedback(const std::string& _text) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace pegdrop {
 
@@ -21,6 +22,10 @@ class FeedbackController : public pd::Component {
   // --- supplied by the scene -----------------------------------------------------------------
   /// The fixed feedback items, by number (core/feedback_items.h).
   std::vector<pd::GameObject*> availableFeedbacks;
+  /// Places (local positions), top first, of the items that share the top line: an item shown
+  /// takes the first one free until it is hidden, so items up together stand one under the
+  /// other. The extra ball keeps its own place. Empty: every item keeps its place.
+  std::vector<pd::Vec2> itemSlots;
   /// The banner for free texts.
   DynamicFeedback* dynamicFeedbackPanel = nullptr;
 
@@ -38,8 +43,13 @@ class FeedbackController : public pd::Component {
   void DismissAll();
 
  private:
+  void TakeSlot(int feedbackID);
+  void Hide(int feedbackID);
+
   /// The running sequence of each item and of the banner.
   std::vector<pd::RoutineHandle> itemSequences_;
+  /// The slot each item holds, or -1.
+  std::vector<int> slotOf_;
   pd::RoutineHandle bannerSequence_;
 };
 

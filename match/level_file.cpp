@@ -282,6 +282,9 @@ LevelLoadResult parseLevel(std::string_view text, const std::string& nameForErro
     return {readLevel(text, nameForErrors), {}};
   } catch (const Refusal& r) {
     return {std::nullopt, nameForErrors + ": " + r.problem};
+  } catch (const std::exception& e) {
+    // Nothing thrown passes the reader, not even a failed allocation.
+    return {std::nullopt, nameForErrors + ": cannot be read: " + e.what()};
   }
 }
 

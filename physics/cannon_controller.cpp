@@ -92,6 +92,8 @@ void CannonController::SetAim(float degrees) {
 }
 
 void CannonController::update() {
+  // No more aiming once the match is over: the fever, the outros and the tally show no preview.
+  if (MatchState::isGameFinished) HidePreview();
   if (!MatchState::isGameStarted || MatchState::isGameFinished || !canShoot) return;
   HandleSwipeAiming();
   HandleFiring();
@@ -142,8 +144,9 @@ void CannonController::HandleSwipeAiming() {
 
 void CannonController::HandleFiring() {
   const pd::Input& in = engine().input();
-  if (IsClickingUIElement() || MatchState::currentBalls < 1) return;
-  if (!in.mouseHeld() && in.touchCount() == 0) return;
+  // The interface raycast walks every canvas: only asked when a press would fire.
+  if (MatchState::currentBalls < 1 || (!in.mouseHeld() && in.touchCount() == 0)) return;
+  if (IsClickingUIElement()) return;
   UpdatePoints();
   projectileSpeed = maxProjectileSpeed;
 }
@@ -271,6 +274,10 @@ void CannonController::UpdatePoints() {
 
 void CannonController::ResetTrajectory() {
   projectileSpeed = startingProjSpeed;
+  HidePreview();
+}
+
+void CannonController::HidePreview() {
   for (pd::GameObject* dot : points)
     if (dot) dot->setActive(false);
 }

@@ -80,6 +80,7 @@ class CannonController : public pd::SingleInstance<CannonController> {
   void CreatePoints();
   void UpdatePoints();
   void ResetTrajectory();
+  void HidePreview();
   pd::GameObject& SpawnBall(pd::Vec2 at, float rotation);
 
   float projectileSpeed = 0;

@@ -449,7 +449,10 @@ pd::Template scoreGfxTemplate() {
             auto& gfx = root.add<ScoreGfxController>();
             gfx.partSystem = &ps;
             gfx.runtimeParticleText = &text;
-            root.add<ScorePopupMotion>().ceiling = kHudBottomY;
+            auto& motion = root.add<ScorePopupMotion>();
+            motion.ceiling = kHudBottomY;
+            motion.viewHalfHeight = kViewHalfHeight;
+            motion.sideLimit = kWallX;
             root.add<FastDestroy>();
           }};
 }

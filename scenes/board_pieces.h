@@ -8,6 +8,11 @@
 
 namespace pegdrop {
 
+/// The match camera's half height, in world units: it shows the board's 10 units of height.
+inline constexpr float kViewHalfHeight = 5;
+/// The side walls stand at x = -kWallX and kWallX.
+inline constexpr float kWallX = 2.8f;
+
 /// The projectile (tag "Ball"): a dynamic body, its shape, its look and a BallController.
 pd::Template ballTemplate();
 /// One peg under a level root: tag "Peg", PegController, shape, sprite, animator.

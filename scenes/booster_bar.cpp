@@ -234,9 +234,11 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
     boosters.boosterHolders.push_back(&slot);
   }
 
-  // As wide as the bar, which sits at the frame's edge.
-  pd::Text& unlock = kit::text(bar, "boosterUnlockFeedback", "Booster ready!", 22, {0.5f, 0}, {size.x, 30},
-                               {0, -16}, kBonusGreen);
+  // Beside the slots it points at, on the bar's line: under the bar it would cover the pegs
+  // while the ball that released the booster is still in flight.
+  constexpr Vec2 kUnlockBox{148, 28};
+  pd::Text& unlock = kit::text(bar, "boosterUnlockFeedback", "Booster ready!", 20, {0, 0.5f}, kUnlockBox,
+                               {-kUnlockBox.x / 2 - 6, 0}, kBonusGreen, pd::TextAlign::Right);
   unlock.shrinkToFit = true;
   unlock.outlineWidth = 3;
   unlock.gameObject().add<pd::Animator>().unscaledTime = true;

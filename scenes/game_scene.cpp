@@ -41,7 +41,7 @@ namespace {
 
 // The camera shows 10 world units of height over the board's 9:16 frame, the match interface's
 // canvas is laid out in the same frame: 96 canvas units a world unit, y = 0 at its middle.
-constexpr float kCameraHalfHeight = 5;
+constexpr float kCameraHalfHeight = kViewHalfHeight;
 constexpr float kFrameAspect = pd::kReferenceResolution.x / pd::kReferenceResolution.y;
 constexpr float kUnitsPerWorld = pd::kReferenceResolution.y / (2 * kCameraHalfHeight);
 /// Canvas units from the frame's top down to a world height.
@@ -51,7 +51,6 @@ constexpr float fromTop(float worldY) {
 // The bars under the top strip rest this far above the peg area.
 constexpr float kHudGap = 4;
 
-constexpr float kWallX = 2.8f;
 constexpr float kGroundY = -5.f;
 // The walls rise to a ceiling far out of sight, so no ball can leave the board. The fastest
 // ball (the speed cap, straight up) from the top of the highest bumper turns well below it; a
@@ -66,8 +65,11 @@ constexpr const char* kFeedbackWords[8] = {"10 seconds left!", "+15 seconds!", "
                                            "Great shot!",      "Multiball!",   "Bigger basket!",
                                            "Time's up!",       "Extra ball!"};
 
-// Heights of the message lines above the screen's middle, in canvas units.
-constexpr float kItemLineY = 150, kExtraBallLineY = 75, kBannerLineY = -20;
+// Heights above the screen's middle, in canvas units: the top line of the items and the
+// pitch of the slots under it, then the extra ball's line and the banner's, under the slots.
+constexpr float kItemLineY = 150, kItemPitch = 56, kExtraBallLineY = -140, kBannerLineY = -225;
+// More items are never up together: one of the clock's two, the three boosters dealt, one spare.
+constexpr int kItemSlots = 5;
 
 void buildBoardFrame(pd::Engine& e) {
   pd::GameObject& walls = e.create("Walls");
@@ -157,13 +159,17 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
               {0.5f, 0}, {170, 64}, {95, 60});
 
-  // Three lines that never cover each other: the extra ball (often at a shot's end), under it
-  // the round-score banner half a second later, and above both the clock's and boosters' items,
-  // clear of the fever banner that a time-up's item can meet.
+  // Places that never cover each other: the clock's and boosters' items in slots under a top
+  // line clear of the fever banner (a time-up's item can meet it), the extra ball under them
+  // (often at a shot's end), and under that the round-score banner half a second later.
+  for (int k = 0; k < kItemSlots; ++k)
+    gm.feedback->itemSlots.push_back({0, kItemLineY - kItemPitch * float(k)});
   for (int i = 0; i < 8; ++i) {
-    const float y = i == feedback::kExtraBall ? kExtraBallLineY : kItemLineY;
-    pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i], 44, {0.5f, 0.5f},
-                            {500, 70}, {0, y}, i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
+    const bool extraBall = i == feedback::kExtraBall;
+    pd::Text& t = kit::text(ui, fmt::format("availableFeedbacks[{}]", i), kFeedbackWords[i],
+                            extraBall ? 44 : 40, {0.5f, 0.5f}, {500, extraBall ? 64 : kItemPitch},
+                            {0, extraBall ? kExtraBallLineY : kItemLineY},
+                            i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
     t.gameObject().add<pd::Animator>();
     gm.feedback->availableFeedbacks.push_back(&t.gameObject());

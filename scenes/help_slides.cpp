@@ -188,7 +188,7 @@ void drawBasketAndFever(pd::GameObject& d) {
   shape(d, "bowl", {SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.6f}, basket, {130, 44}, kTeal);
   shape(d, "rim", {SpriteShape::Rect}, basket + Vec2{0, 20}, {120, 5}, kit::kGold);
   label(d, "sweep", "◀  ▶", 22, basket + Vec2{0, -40}, {120, 30}, kit::kWhite.withAlpha(0.7f));
-  label(d, "back", "+1 ball", 22, basket + Vec2{0, 80}, {120, 30}, kit::kGold);
+  label(d, "back", "+1 ball", 22, basket + Vec2{50, 72}, {110, 30}, kit::kGold);
   // The fever finish: prize baskets in a row.
   label(d, "fever", "FEVER!", 34, {110, 80}, {190, 50}, kPink);
   const int prizes[] = {100, 250, 500};

@@ -19,14 +19,14 @@ namespace pegdrop {
 
 namespace {
 
-// A few pegs drifting behind the title, so the menu already looks like the game.
+// A few pegs around the title (clear of its words), so the menu already looks like the game.
 void decorate(pd::Engine& e) {
   struct Deco {
     float x, y, r;
     unsigned rgb;
   };
-  const Deco pegs[] = {{-2.0f, 2.6f, 0.14f, 0x3d8bff},  {-1.2f, 3.3f, 0.12f, 0xff8a1f},
-                       {1.5f, 2.9f, 0.13f, 0x3d8bff},   {2.1f, 1.9f, 0.12f, 0x36d96b},
+  const Deco pegs[] = {{-2.3f, 3.1f, 0.14f, 0x3d8bff},  {-1.2f, 3.3f, 0.12f, 0xff8a1f},
+                       {1.5f, 2.9f, 0.13f, 0x3d8bff},   {2.2f, 1.3f, 0.12f, 0x36d96b},
                        {-2.3f, -2.2f, 0.13f, 0xb45cff}, {-1.0f, -3.0f, 0.12f, 0x3d8bff},
                        {0.8f, -2.6f, 0.14f, 0xff8a1f},  {2.0f, -3.4f, 0.12f, 0x3d8bff},
                        {1.1f, -3.9f, 0.12f, 0x36d96b},  {-1.9f, -3.9f, 0.12f, 0xff8a1f}};

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/particles/particle_system.h"
+#include "platform/render/camera.h"
 
 namespace pegdrop {
 
@@ -42,25 +45,42 @@ float progress(float share) {
 }
 }  // namespace
 
+bool ScorePopupMotion::showing() const {
+  if (moving()) return true;
+  const auto* ps = gameObject().get<pd::ParticleSystem>();
+  return placed_ && ps && ps->particleCount() > 0;
+}
+
 pd::Vec2 ScorePopupMotion::placeAfter(float seconds) const {
   return origin_ + offset_ * progress((age_ + seconds) / duration);
 }
 
+void ScorePopupMotion::FollowZoom() {
+  const pd::Camera* cam = viewHalfHeight > 0 ? pd::Camera::main(engine()) : nullptr;
+  if (!cam) return;
+  const float k = std::clamp(cam->orthographicSize / viewHalfHeight, 0.f, 1.f);
+  gameObject().setLocalScale(ownScale_ * k);
+}
+
 void ScorePopupMotion::onStart() {
+  ownScale_ = gameObject().localScale();
+  FollowZoom();
   origin_ = gameObject().position();
   offset_ = {0, rise};
   const pd::Vec2 mine = halfSize();
-  std::vector<const ScorePopupMotion*> others;
+  // With their sizes, measured once: the search below asks for them hundreds of times.
+  std::vector<std::pair<const ScorePopupMotion*, pd::Vec2>> others;
   for (const ScorePopupMotion* o : pd::componentList<ScorePopupMotion>(engine()))
-    if (o != this && o->moving() && o->isActiveAndEnabled()) others.push_back(o);
+    // Resting ones too: pop-ups of one spot (a prize basket) come one after another.
+    if (o != this && o->showing() && o->isActiveAndEnabled()) others.emplace_back(o, o->halfSize());
   // How much of this pop-up the others would cover on its way to offset, at a few moments.
   auto covered = [&](pd::Vec2 offset) {
     float area = 0;
     for (float share : kMoments) {
       const float later = share * duration, weight = share < 1 ? share : kRestWeight;
       const pd::Vec2 here = origin_ + offset * progress(share);
-      for (const ScorePopupMotion* o : others) {
-        const pd::Vec2 d = here - o->placeAfter(later), reach = mine + o->halfSize();
+      for (const auto& [o, half] : others) {
+        const pd::Vec2 d = here - o->placeAfter(later), reach = mine + half;
         const float w = reach.x + gap - std::fabs(d.x), h = reach.y + gap - std::fabs(d.y);
         if (w > 0 && h > 0) area += weight * w * h;
       }
@@ -72,8 +92,10 @@ void ScorePopupMotion::onStart() {
   float best = INFINITY, bestCost = INFINITY;
   for (float up : kHigher)
     for (float aside : kAside) {
-      // Never resting above the ceiling: a pop-up near it rises less, or sinks.
-      const pd::Vec2 offset{aside, std::min(rise + up, ceiling - mine.y - origin_.y)};
+      // Never resting above the ceiling (a pop-up near it rises less, or sinks) nor past a side.
+      const float side = std::max(sideLimit - mine.x, 0.f);
+      const pd::Vec2 offset{std::clamp(origin_.x + aside, -side, side) - origin_.x,
+                            std::min(rise + up, ceiling - mine.y - origin_.y)};
       const float c = covered(offset), cost = std::fabs(aside) + 1.2f * std::fabs(up);
       if (c < best - 1e-6f || (c <= best + 1e-6f && cost < bestCost)) {
         best = c;
@@ -85,6 +107,7 @@ void ScorePopupMotion::onStart() {
 }
 
 void ScorePopupMotion::update() {
+  FollowZoom();
   if (!moving()) return;
   age_ += engine().time().deltaTime();
   gameObject().setPosition(origin_ + offset_ * progress(age_ / duration));

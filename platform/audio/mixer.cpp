@@ -115,13 +115,13 @@ void Mixer::send(const MixCommand& c) {
 
 void Mixer::beginFrame() {
   const double dt = engine_.time().realDeltaTime();
-  for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->advance(dt);
+  for (AudioSource* s : sources_) s->advance(dt);  // only moves its own voices on
   if (output_ != AudioOutput::Null) return;
   // The null output moves its voices on as real time passes, so they end with the clips; with
-  // nobody to hear them their samples are not mixed.
+  // nobody to hear them their samples are not mixed. Moving on is exact however the time is
+  // cut, and every command of the frame is already queued: one call does.
   nullBacklog_ += dt * kAudioRate;
-  while (nullBacklog_ >= 1) {
-    int n = int(std::min<double>(kNullBlock, nullBacklog_));
+  if (const int n = int(std::min<double>(nullBacklog_, 1 << 30)); n > 0) {
     advance(n);
     nullBacklog_ -= n;
   }

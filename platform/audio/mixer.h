@@ -83,8 +83,6 @@ class Mixer : public System {
   void moveOn(Voice& v, int frames) const;
   void settleGains();
 
-  static constexpr int kNullBlock = 512;  // frames the null output moves on per command pass
-
   Engine& engine_;
   AudioOutput output_;
   // Game-thread side.

@@ -468,8 +468,9 @@ void Engine::frame(const std::vector<InputEvent>& events, float realDt) {
   applySceneLoad();
 
   phase(FramePhase::Preferences);
-  prefs_.flush();
+  // The trace first: whatever a killed run stored is then always in its trace.
   trace_.flush();
+  prefs_.flush();
 }
 
 }  // namespace pd

@@ -20,7 +20,7 @@
 //  10. End of frame   routines waiting for the end of the frame; systems' endFrame.
 //  11. Removals       objects whose removal was requested are disabled, destroyed and freed.
 //  12. Scene load     a requested scene load replaces the scene (persistent objects stay).
-//  13. Preferences    changes made in this frame are written to disk.
+//  13. Preferences    the trace is flushed, then changes made in this frame are written to disk.
 //
 // Within a phase, components run in creation order; components added during a phase
 // take part from the next pass.

@@ -28,6 +28,7 @@ class Log {
   /// headless run of the same input trace the same.
   void deviceWarning(std::string text) { write(LogLevel::Warning, std::move(text), false); }
   void deviceInfo(std::string text) { write(LogLevel::Info, std::move(text), false); }
+  void deviceError(std::string text) { write(LogLevel::Error, std::move(text), false); }
 
   const std::vector<LogEntry>& entries() const { return entries_; }
   /// True when some line equals text exactly.

@@ -11,6 +11,7 @@ GameObject::GameObject(Engine& e, std::string name, uint64_t id)
 
 GameObject::~GameObject() {
   *alive_ = false;
+  lookups_.clear();  // the components go next
   if (listedMoved_) std::erase(engine_.moved_, this);
 }
 
@@ -135,6 +136,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c, unsigned hooks) {
   ref.object_ = this;
   ref.hooks_ = hooks;
   components_.push_back(std::move(c));
+  lookups_.clear();
   engine_.attached(ref);
   return ref;
 }

@@ -127,6 +127,15 @@ class GameObject {
   bool listedMoved_ = false;    // on the engine's list of moved objects
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  // Answers of get<T>, by type; emptied when a component is attached. Declared before the
+  // components so that it outlives them.
+  template <class T>
+  static constexpr char lookupKey = 0;
+  struct Lookup {
+    const void* key;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
   std::vector<std::unique_ptr<Component>> components_;
   AliveToken alive_ = std::make_shared<bool>(true);
 };
@@ -148,9 +157,16 @@ T& GameObject::add(Args&&... args) {
 
 template <class T>
 T* GameObject::get() const {
+  // Components are only ever added, so an answer holds until the next one is attached; a miss
+  // is remembered too. Lookups are many per frame and each dynamic_cast compares type names.
+  const void* key = &lookupKey<T>;
+  for (const Lookup& l : lookups_)
+    if (l.key == key) return static_cast<T*>(l.found);
+  T* found = nullptr;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+    if ((found = dynamic_cast<T*>(c.get()))) break;
+  lookups_.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
+  return found;
 }
 
 template <class T>

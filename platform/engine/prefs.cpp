@@ -13,10 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "platform/engine/file_read.h"
 #include "platform/engine/log.h"
+#include "platform/engine/prefs_file.h"
 #include "platform/engine/trace.h"
 
 namespace fs = std::filesystem;
@@ -36,8 +36,6 @@ std::string Prefs::defaultPath() {
 }
 
 namespace {
-// The texts sit in one object of their own, so a text where a number belongs is still an error.
-constexpr const char* kTextsKey = "Texts";
 
 // Writes the whole text and flushes it to the disk; returns the problem, or empty.
 std::string writeDurably(const std::string& path, const std::string& text) {
@@ -103,48 +101,14 @@ std::string Prefs::open(const std::string& path) {
 
 // Loads the file's values; returns what makes the whole file unusable, or empty.
 std::string Prefs::load(const std::string& text) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  if (!j.is_object()) return "the top level is not an object";
-  std::map<std::string, Value> loaded;
-  std::map<std::string, std::string> texts;
-  std::vector<std::string> refused;
-  for (auto& [key, v] : j.items()) {
-    if (v.is_number_integer()) {
-      // Unsigned too: a huge positive integer is out of range, not negative.
-      const bool fits = v.is_number_unsigned()
-                            ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
-                            : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
-      if (fits)
-        loaded[key] = int(v.get<int64_t>());
-      else
-        refused.push_back(key);
-    } else if (v.is_number_float()) {
-      // A float written back must read again: beyond float it would come back as infinity.
-      double d = v.get<double>();
-      if (std::isfinite(d) && std::fabs(d) <= FLT_MAX)
-        loaded[key] = float(d);
-      else
-        refused.push_back(key);
-    } else if (key == kTextsKey && v.is_object()) {
-      for (auto& [tk, tv] : v.items()) {
-        if (!tv.is_string()) return fmt::format("\"{}.{}\" is not a text", key, tk);
-        texts[tk] = tv.get<std::string>();
-      }
-    } else {
-      return fmt::format("\"{}\" is not a number", key);
-    }
-  }
-  for (const std::string& key : refused)
+  PrefsFileContent content = parsePrefsText(text);
+  if (!content.problem.empty()) return content.problem;
+  for (const std::string& key : content.refused)
     log_.warning(fmt::format(
         "preferences file {}: \"{}\" is out of range and was left out; the other settings are kept", path_,
         key));
-  values_ = std::move(loaded);
-  texts_ = std::move(texts);
+  values_ = std::move(content.values);
+  texts_ = std::move(content.texts);
   return {};
 }
 
@@ -153,18 +117,28 @@ std::string Prefs::openText(const std::string& json) {
   return load(json);
 }
 
+namespace {
+// The double whose shortest text is the float's own (0.35, not the widened 0.3499999940395355),
+// so the file reads as it was set; kept only where the load takes it back as the same float
+// (the shortest text of the largest float lies beyond it).
+double FileNumber(float f) {
+  const double shortest = std::strtod(fmt::format("{}", f).c_str(), nullptr);
+  return std::fabs(shortest) <= FLT_MAX && float(shortest) == f ? shortest : double(f);
+}
+}  // namespace
+
 std::string Prefs::text(int indent) const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (auto& [k, v] : values_) {
     if (auto* i = std::get_if<int>(&v))
       j[k] = *i;
     else
-      j[k] = double(std::get<float>(v));
+      j[k] = FileNumber(std::get<float>(v));
   }
   if (!texts_.empty()) {
     nlohmann::ordered_json t = nlohmann::ordered_json::object();
     for (auto& [k, v] : texts_) t[k] = v;
-    j[kTextsKey] = t;
+    j[kPrefsTextsKey] = t;
   }
   return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -45,7 +45,8 @@ struct BodyRec {
   RigidBody* rb = nullptr;  // null: the implicit static body of an object without a body above it
   GameObject* object = nullptr;
   b2Body* body = nullptr;
-  b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body; may sleep
+  b2Body* carrier = nullptr;  // holds the trigger zones of a static or kinematic body; may sleep;
+                              // it is body too while an object without a RigidBody has only zones
   std::vector<ShapeRec*> shapes;
   uint64_t version = ~0ull;
   uint64_t serial = 0;  // creation order
@@ -112,13 +113,16 @@ struct WorldImpl {
   void follow(BodyRec& r);
   void refreshMovers();
   void rebuild(ShapeRec& r);
+  void settleZones();
   void writeBack();
   void dispatch(std::vector<Event>& events);
   void purge();
 
   // helpers
   BodyRec* resolveOwner(ShapeRec& r);
-  BodyRec* implicitBody(GameObject& o);
+  /// The static body of an object without a RigidBody above it; forTrigger: the first shape
+  /// is a trigger zone, and the carrier alone stands for it until a solid shape comes.
+  BodyRec* implicitBody(GameObject& o, bool forTrigger);
   void ensureBody(BodyRec& r);
   b2Body* ensureCarrier(BodyRec& r);
   void detach(ShapeRec& r);
@@ -163,8 +167,9 @@ struct WorldImpl {
     std::vector<ShapeRec*> shapes;
   };
   std::unordered_map<const GameObject*, Watched> watched;
-  std::vector<GameObject*> moved;  // followTransforms' own list
-  std::vector<BodyRec*> recheck;   // bodies to follow in the next step whatever their objects did
+  std::vector<GameObject*> moved;    // followTransforms' own list
+  std::vector<BodyRec*> recheck;     // bodies to follow in the next step whatever their objects did
+  std::vector<BodyRec*> zoneBodies;  // the bodies with a carrier
   uint64_t nextBodySerial = 0;
   std::vector<BodyRec*> movers;  // bodies that may move by themselves: written back after each step
   bool moversDirty = false;

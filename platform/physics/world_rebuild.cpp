@@ -115,7 +115,7 @@ void WorldImpl::follow(BodyRec& r) {
     const float a = w.rotation * kDegToRad;
     if (p != r.body->GetPosition() || a != r.body->GetAngle()) {
       r.body->SetTransform(p, a);
-      if (r.carrier) r.carrier->SetTransform(p, a);
+      if (r.carrier && r.carrier != r.body) r.carrier->SetTransform(p, a);
       if (r.body->GetType() == b2_dynamicBody) {
         r.body->SetAwake(true);
       } else {
@@ -135,7 +135,7 @@ void WorldImpl::follow(BodyRec& r) {
 
 BodyRec* WorldImpl::resolveOwner(ShapeRec& r) {
   if (RigidBody* rb = r.object->getInParent<RigidBody>()) return addBody(*rb);
-  return implicitBody(*r.object);
+  return implicitBody(*r.object, r.shape->isTrigger());
 }
 
 bool WorldImpl::buildOutline(ShapeRec& r, BodyRec& owner, std::vector<b2Vec2>& out, std::string& error) {
@@ -233,6 +233,10 @@ void WorldImpl::rebuild(ShapeRec& r) {
   r.built = outline;
 
   const Shape& s = *r.shape;
+  if (!s.isTrigger() && owner->body == owner->carrier) {
+    owner->body = nullptr;  // the first solid shape of an object that held only zones
+    ensureBody(*owner);
+  }
   b2Body* target =
       s.isTrigger() && owner->body->GetType() != b2_dynamicBody ? ensureCarrier(*owner) : owner->body;
   b2FixtureDef fd;

@@ -67,7 +67,7 @@ BodyRec* WorldImpl::addBody(RigidBody& rb) {
   return rb.rec_;
 }
 
-BodyRec* WorldImpl::implicitBody(GameObject& o) {
+BodyRec* WorldImpl::implicitBody(GameObject& o, bool forTrigger) {
   auto it = implicitBodies.find(o.id());
   if (it != implicitBodies.end()) return it->second;
   auto r = std::make_unique<BodyRec>();
@@ -77,7 +77,15 @@ BodyRec* WorldImpl::implicitBody(GameObject& o) {
   watch(*p, true);
   bodies.push_back(std::move(r));
   implicitBodies[o.id()] = p;
-  ensureBody(*p);
+  if (forTrigger) {
+    // An object that starts with a trigger zone (an aiming dot) needs only its carrier: one
+    // Box2D body less for every step to walk. A solid shape later brings its static body.
+    p->version = o.transformVersion();
+    p->scale = o.lossyScale();
+    p->body = ensureCarrier(*p);
+  } else {
+    ensureBody(*p);
+  }
   return p;
 }
 
@@ -110,14 +118,21 @@ b2Body* WorldImpl::ensureCarrier(BodyRec& r) {
   // of its touches could change without a moving body taking part.
   b2BodyDef def;
   def.type = b2_dynamicBody;
-  def.position = r.body->GetPosition();
-  def.angle = r.body->GetAngle();
-  def.linearVelocity = r.body->GetLinearVelocity();
-  def.angularVelocity = r.body->GetAngularVelocity();
+  if (r.body) {
+    def.position = r.body->GetPosition();
+    def.angle = r.body->GetAngle();
+    def.linearVelocity = r.body->GetLinearVelocity();
+    def.angularVelocity = r.body->GetAngularVelocity();
+    def.enabled = r.body->IsEnabled();
+  } else {
+    def.position = toB2(r.object->position());
+    def.angle = r.object->rotation() * kDegToRad;
+    def.enabled = r.enabled;
+  }
   def.gravityScale = 0;
-  def.enabled = r.body->IsEnabled();
   def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   r.carrier = world.CreateBody(&def);
+  zoneBodies.push_back(&r);
   return r.carrier;
 }
 
@@ -168,8 +183,8 @@ void WorldImpl::detach(ShapeRec& r) {
   if (!o->rb && o->shapes.empty()) {
     implicitBodies.erase(o->object->id());
     suppress = true;
-    if (o->carrier) world.DestroyBody(o->carrier);
-    world.DestroyBody(o->body);
+    if (o->carrier) world.DestroyBody(o->carrier), std::erase(zoneBodies, o);
+    if (o->body != o->carrier) world.DestroyBody(o->body);
     suppress = false;
     o->body = o->carrier = nullptr;
     watch(*o, false);
@@ -198,8 +213,8 @@ void WorldImpl::bodyEnabled(BodyRec& r, bool on) {
 void WorldImpl::removeBody(BodyRec& r) {
   std::vector<ShapeRec*> own = r.shapes;
   leave(own, [&] {
-    if (r.carrier) world.DestroyBody(r.carrier);
-    if (r.body) world.DestroyBody(r.body);
+    if (r.carrier) world.DestroyBody(r.carrier), std::erase(zoneBodies, &r);
+    if (r.body && r.body != r.carrier) world.DestroyBody(r.body);
   });
   r.body = r.carrier = nullptr;
   for (ShapeRec* s : own) {
@@ -292,6 +307,7 @@ void WorldImpl::purge() {
   anyDead = false;
   std::erase_if(dirty, [](ShapeRec* r) { return r->dead; });
   std::erase_if(recheck, [](BodyRec* r) { return r->dead; });
+  std::erase_if(zoneBodies, [](BodyRec* r) { return r->dead; });
   std::erase_if(shapes, [](const std::unique_ptr<ShapeRec>& r) { return r->dead; });
   std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& r) { return r->dead; });
   moversDirty = true;

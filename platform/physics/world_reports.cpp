@@ -52,6 +52,7 @@ void WorldImpl::step(float dt) {
   if (dispatchDepth == 0) purge();
   sync();
   inStep = true;
+  settleZones();
   world.Step(dt, velocityIterations, positionIterations);
   inStep = false;
   ++steps;
@@ -59,6 +60,25 @@ void WorldImpl::step(float dt) {
   dispatching.swap(events);
   dispatch(dispatching);
   dispatching.clear();
+}
+
+void WorldImpl::settleZones() {
+  // A resting zone's touches change only when it moved, was rebuilt or something appeared
+  // beside it, and then it was woken (wakeZones). Box2D's contact pass, the first thing its
+  // step does, runs for it now; then it sleeps through the solver, which has nothing to move
+  // for it, instead of costing an island every step (and a sleep only after half a second).
+  auto resting = [](const BodyRec* r) {
+    const b2Body* c = r->carrier;
+    return c->IsAwake() && c->IsEnabled() && c->GetLinearVelocity() == b2Vec2_zero &&
+           c->GetAngularVelocity() == 0;
+  };
+  if (std::none_of(zoneBodies.begin(), zoneBodies.end(), resting)) return;
+  // The step's own pass then finds these touches as they are: it reports nothing twice.
+  auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
+  contacts.FindNewContacts();
+  contacts.Collide();
+  for (BodyRec* r : zoneBodies)
+    if (resting(r)) r->carrier->SetAwake(false);
 }
 
 Pair* WorldImpl::findPair(ShapeRec* a, ShapeRec* b) {

@@ -441,7 +441,7 @@ Pixels Presentation::Backend::read() {
   p.height = viewport.h;
   p.argb.resize(size_t(p.width) * p.height);
   if (SDL_RenderReadPixels(renderer, &viewport, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
-    log.error(fmt::format("screenshot: cannot read the frame ({})", SDL_GetError()));
+    log.deviceError(fmt::format("screenshot: cannot read the frame ({})", SDL_GetError()));
     p = {};
   }
   SDL_RenderSetViewport(renderer, &viewport);

@@ -179,7 +179,8 @@ std::string Presentation::saveScreenshot(const std::string& path) {
   int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) return fmt::format("cannot write the file ({})", IMG_GetError());
-  engine_.log().info(fmt::format("screenshot: {} ({} x {})", path, p.width, p.height));
+  // Out of the trace: a replay takes no pictures, and it must trace the same.
+  engine_.log().deviceInfo(fmt::format("screenshot: {} ({} x {})", path, p.width, p.height));
   return {};
 }
 
@@ -200,7 +201,7 @@ void Presentation::endFrame() {
   }
   for (auto& path : shots)
     if (std::string err = saveScreenshot(path); !err.empty())
-      engine_.log().error(fmt::format("screenshot {}: {}", path, err));
+      engine_.log().deviceError(fmt::format("screenshot {}: {}", path, err));
   if (backend_->window && backend_->renderer) SDL_RenderPresent(backend_->renderer);
 }
 

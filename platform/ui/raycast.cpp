@@ -12,6 +12,7 @@ namespace pd {
 namespace {
 
 bool blocks(const GameObject& o) {
+  if (!o.get<CanvasGroup>()) return true;  // the usual case, answered without a cast per component
   for (auto& c : o.components())
     if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && !g->blocksRaycasts) return false;
   return true;
@@ -20,10 +21,12 @@ bool blocks(const GameObject& o) {
 // Collects hits in drawing order (parents before children, siblings in order).
 void collect(GameObject& o, const UiLayout& l, Vec2 p, std::vector<UiHit>& out) {
   if (!o.activeInHierarchy() || !blocks(o)) return;
-  for (auto& c : o.components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (g && g->enabled() && g->raycastTarget && l.screen().contains(p)) out.push_back({&o, g});
-  }
+  // The rectangle first: most elements are nowhere near the point, and casts cost more.
+  if (l.screen().contains(p))
+    for (auto& c : o.components()) {
+      auto* g = dynamic_cast<Graphic*>(c.get());
+      if (g && g->enabled() && g->raycastTarget) out.push_back({&o, g});
+    }
   for (GameObject* ch : o.children()) collect(*ch, childLayout(l, *ch), p, out);
 }
 

@@ -57,6 +57,34 @@ TEST(BotFlight, FollowsThePreviewsCurveUntilItMeetsSomething) {
   EXPECT_EQ(clear.bounces, 1) << "one wall on the way down";
 }
 
+// The flight tests only the obstacles near the ball; it must meet exactly what testing every
+// obstacle meets. A far-off segment makes the board too wide for any but one cell: the same
+// flights, tested against everything, are the reference.
+TEST(BotFlight, MeetsWhatTestingEveryObstacleMeets) {
+  std::vector<std::pair<PegTypes, pd::Vec2>> pegs;
+  for (int row = 0; row < 10; ++row)  // uneven steps: the pegs lie every way across the cells
+    for (int col = 0; col < 11; ++col)
+      pegs.push_back({PegTypes::Normal,
+                      {-2.5f + 0.47f * col + 0.13f * (row % 3), 3.f - 0.43f * row + 0.05f * (col % 4)}});
+  const Board near = boardWith(pegs);
+  Board everything = near;
+  everything.obstacles.push_back({{1e5f, 1e5f}, {1e5f + 1, 1e5f}, 0, false});
+  int met = 0;
+  for (float aim = -165; aim <= -15; aim += 1.5f) {
+    const Flight a = fly(near, near.muzzleAt(aim), near.launchVelocity(aim));
+    const Flight b = fly(everything, near.muzzleAt(aim), near.launchVelocity(aim));
+    ASSERT_EQ(a.pegs.size(), b.pegs.size()) << "aim " << aim;
+    for (size_t i = 0; i < a.pegs.size(); ++i) {
+      EXPECT_EQ(a.pegs[i].peg, b.pegs[i].peg) << "aim " << aim;
+      EXPECT_EQ(a.pegs[i].t, b.pegs[i].t) << "aim " << aim;
+    }
+    EXPECT_EQ(a.bounces, b.bounces) << "aim " << aim;
+    EXPECT_EQ(a.exitT, b.exitT) << "aim " << aim;
+    met += int(a.pegs.size());
+  }
+  EXPECT_GT(met, 200) << "the flights go through the pegs";
+}
+
 TEST(BotAim, ChoosesAPathThatMeetsTheOrangePegFirst) {
   struct Case {
     pd::Vec2 orange;

@@ -6,6 +6,7 @@
 
 #include "common/game_run.h"
 #include "common/temp_dir.h"
+#include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
@@ -20,6 +21,10 @@ using namespace pegdrop;
 namespace {
 
 using pdtest::GameRun;
+
+bool overlap(pd::Rect a, pd::Rect b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
 
 // A match from the menu: play, the platform hands over, the set-up and the countdown.
 struct MatchStart : ::testing::Test {
@@ -74,21 +79,50 @@ TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
 // clock's item; nor does the fever banner hide an item still up when the fever begins.
 TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
   const FeedbackController& messages = *GameManager::instance->feedback;
-  auto overlap = [](pd::Rect a, pd::Rect b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-  };
   ASSERT_EQ(messages.availableFeedbacks.size(), 8u);
   const pd::Rect banner = pd::screenRect(messages.dynamicFeedbackPanel->gameObject());
   const pd::Rect extraBall = pd::screenRect(*messages.availableFeedbacks[7]);
   const pd::Rect fever = pd::screenRect(*GameManager::instance->extremeFeverPanel);
   EXPECT_FALSE(overlap(extraBall, banner));
   EXPECT_FALSE(overlap(extraBall, fever));
-  for (int i = 0; i < 7; ++i) {
-    const pd::Rect item = pd::screenRect(*messages.availableFeedbacks[i]);
-    EXPECT_FALSE(overlap(item, banner)) << i;
-    EXPECT_FALSE(overlap(item, extraBall)) << i;
-    EXPECT_FALSE(overlap(item, fever)) << i;
+  // Items up together take the slots in turn; every slot stays clear of the others and of the
+  // fixed places, whichever item stands in it.
+  std::vector<pd::Rect> slots;
+  for (int i : {feedback::kBiggerBasket, feedback::kDoubleScore, feedback::kExtraTime, feedback::kLowTime,
+                feedback::kMultiball}) {
+    GameManager::instance->DisplayFeedback(i);
+    run.frames(1);
+    slots.push_back(pd::screenRect(*messages.availableFeedbacks[i]));
   }
+  for (size_t k = 0; k < slots.size(); ++k) {
+    SCOPED_TRACE(fmt::format("slot {}", k));
+    EXPECT_FALSE(overlap(slots[k], banner));
+    EXPECT_FALSE(overlap(slots[k], extraBall));
+    EXPECT_FALSE(overlap(slots[k], fever));
+    for (size_t j = 0; j < k; ++j) EXPECT_FALSE(overlap(slots[k], slots[j])) << "slot " << j;
+    if (k > 0) EXPECT_LT(slots[k - 1].max.y, slots[k].max.y + 1) << "each under the one before";
+  }
+}
+
+// A slot is held from an item's request until it is hidden, 3 s later, and then serves the next
+// request; an item asked for again while up stays where it is.
+TEST_F(MatchStart, AnItemKeepsItsSlotUntilHiddenAndThenFreesIt) {
+  const FeedbackController& messages = *GameManager::instance->feedback;
+  auto place = [&](int i) { return messages.availableFeedbacks[i]->localPosition(); };
+  GameManager::instance->DisplayFeedback(feedback::kDoubleScore);
+  run.seconds(1);
+  GameManager::instance->DisplayFeedback(feedback::kBiggerBasket);
+  run.frames(1);
+  const pd::Vec2 first = place(feedback::kDoubleScore), second = place(feedback::kBiggerBasket);
+  EXPECT_GT(first.y, second.y);
+  GameManager::instance->DisplayFeedback(feedback::kDoubleScore);  // dropped: already up
+  EXPECT_EQ(place(feedback::kDoubleScore), first);
+  run.seconds(2.1);  // the first item is hidden, the second still up
+  ASSERT_FALSE(messages.availableFeedbacks[feedback::kDoubleScore]->activeSelf());
+  ASSERT_TRUE(messages.availableFeedbacks[feedback::kBiggerBasket]->activeSelf());
+  GameManager::instance->DisplayFeedback(feedback::kMultiball);
+  EXPECT_EQ(place(feedback::kMultiball), first) << "the top slot is free again";
+  EXPECT_EQ(place(feedback::kBiggerBasket), second) << "an item up never moves";
 }
 
 TEST(MatchLevelOption, BrokenLevelFileRefusesToStartWithItsName) {
@@ -144,11 +178,15 @@ TEST(MatchLayout, InterfaceSitsInTheBoardsFrameAboveThePegs) {
       ++checked;
     }
     EXPECT_GE(checked, 15);
-    for (const char* bar : {"extraBallBarGroup", "boosterBar"}) {
-      pd::GameObject* o = run.engine.find(bar);
+    for (const char* bar : {"extraBallBarGroup", "boosterBar", "boosterUnlockFeedback"}) {
+      pd::GameObject* o = canvas->findInTree(bar);  // the word is hidden until a release
       ASSERT_NE(o, nullptr) << bar;
       EXPECT_LE(pd::screenRect(*o).max.y, pegAreaTop) << bar << " reaches down over the pegs";
     }
+    // The word of a released booster stands beside the bars, covering neither.
+    const pd::Rect unlock = pd::screenRect(*canvas->findInTree("boosterUnlockFeedback"));
+    for (const char* bar : {"extraBallBarGroup", "boosterBar"})
+      EXPECT_FALSE(overlap(unlock, pd::screenRect(*run.engine.find(bar)))) << bar;
   }
 }
 

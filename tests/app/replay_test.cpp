@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -81,6 +82,17 @@ TEST_F(Replay, RecordedBotAndScriptedMatchesReplayToTheSameTrace) {
         run(fmt::format("--headless --script {} --trace {}", tmp / (std::string(name) + ".txt"), again)), 0);
     EXPECT_EQ(readAll(again), r.trace) << name;
   }
+}
+
+// A replay writes no files, so a picture taken while recording leaves no mark on the trace.
+TEST_F(Replay, AScreenshotTakenWhileRecordingLeavesTheReplayTheSame) {
+  const std::string shot = tmp / "menu.png";
+  Recorded r = record("shot", "--seed 5 --script " +
+                                  file("shot-script.txt", "frames 30\nscreenshot " + shot + "\nframes 5\n"));
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  const std::string again = tmp / "shot-again.jsonl";
+  EXPECT_EQ(run(fmt::format("--headless --script {} --trace {}", tmp / "shot.txt", again)), 0);
+  EXPECT_EQ(readAll(again), r.trace);
 }
 
 TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {

@@ -195,6 +195,19 @@ TEST_F(CannonTest, LastBallOutOfPlayEndsTheMatchOnlyWithAnEmptyStock) {
   }
 }
 
+TEST_F(CannonTest, PreviewIsHiddenOnceTheMatchIsOverAndStaysHidden) {
+  touch(InputEvent::Kind::TouchDown, {270, 600});
+  pdtest::runFrames(b.e, 2);
+  const auto& dots = cannon->trajectoryPoints();
+  ASSERT_FALSE(dots.empty());
+  EXPECT_TRUE(dots[0]->activeSelf()) << "a held touch shows the preview";
+  GameManager::isGameFinished = true;
+  pdtest::runFrames(b.e, 1);
+  cannon->PerformBlindShoot();  // the fever turns the cannon; the preview must not follow
+  pdtest::runFrames(b.e, 3);
+  for (pd::GameObject* d : dots) EXPECT_FALSE(d->activeSelf()) << d->name();
+}
+
 TEST_F(CannonTest, BlindShotIsGlowingFastAndLeavesTheGateAlone) {
   tap({270, 600});
   b.e.remove(*balls()[0]);

@@ -88,17 +88,19 @@ std::string folderOf(const std::string& path) {
 int layerOf(const std::string& folder) {
   if (inPlatform(folder)) return 0;
   static const std::map<std::string, int> layers = {
-      {"core", 1},      {"physics", 2}, {"boosters", 2}, {"audio", 2}, {"ui", 2},    {"results", 2},
-      {"messaging", 2}, {"match", 3},   {"scenes", 4},   {"app", 5},   {"tests", 6}, {"bench", 6},
+      {"core", 1},    {"physics", 2},   {"boosters", 2}, {"audio", 2},  {"ui", 2},
+      {"results", 2}, {"messaging", 2}, {"match", 3},    {"scenes", 4}, {"app", 5},
+      {"tests", 6},   {"bench", 6},     {"fuzz", 6},     {"soak", 6},
   };
   auto it = layers.find(folder);
   return it == layers.end() ? -1 : it->second;
 }
 
 std::string layerName(int layer) {
-  static const char* names[] = {
-      "the platform",    "the shared game layer (core/)", "the game's pieces", "the match", "the scenes",
-      "the application", "tests and benchmarks"};
+  static const char* names[] = {"the platform",      "the shared game layer (core/)",
+                                "the game's pieces", "the match",
+                                "the scenes",        "the application",
+                                "tests and tools"};
   return layer >= 0 && layer < 7 ? names[layer] : "no layer";
 }
 

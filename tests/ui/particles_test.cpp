@@ -9,6 +9,7 @@
 #include "common/board.h"
 #include "match/level_file.h"
 #include "platform/particles/particle_system.h"
+#include "platform/render/camera.h"
 #include "scenes/board_pieces.h"
 #include "ui/fast_destroy.h"
 #include "ui/orvel_particle_manager.h"
@@ -125,10 +126,10 @@ void ParticlesTest::expectApart(const std::vector<float>& scores, const std::str
 
 // A lone pop-up rises straight up; neighbours keep apart.
 TEST_F(ParticlesTest, NeighbouringPopupsKeepApart) {
-  pm->CreateScoreGfx(40, {3, 0}, 0, false);
+  pm->CreateScoreGfx(40, {1.5f, 0}, 0, false);
   pdtest::runSeconds(e, 1);
   pd::GameObject& lone = *e.find("ScoreGfx-40");
-  EXPECT_NEAR(lone.position().x, 3, 1e-5);
+  EXPECT_NEAR(lone.position().x, 1.5f, 1e-5);
   EXPECT_NEAR(lone.position().y, lone.get<ScorePopupMotion>()->rise, 1e-4);
 
   // Born together (a blast): apart once they come to rest.
@@ -152,6 +153,50 @@ TEST_F(ParticlesTest, NeighbouringPopupsKeepApart) {
   pdtest::runSeconds(e, 1);
   pd::GameObject& top = *e.find("ScoreGfx-300");
   EXPECT_LE(top.position().y + top.get<ScorePopupMotion>()->halfSize().y, kHudBottomY + 1e-4f);
+}
+
+// Pop-ups of one spot, one after another (balls landing in a prize basket): a later one keeps
+// clear of those still up even once they rest; and none rests past the walls.
+TEST_F(ParticlesTest, PopupsOfOneSpotKeepClearOfRestingOnesAndOfTheWalls) {
+  const std::vector<float> basket = {100, 250, 500};
+  for (float score : basket) {
+    pm->CreateScoreGfx(score, {0, -4.4f}, 0, false);
+    pdtest::runSeconds(e, 0.7);  // the one before is at rest, its digits still up
+  }
+  expectApart(basket, "one after another");
+
+  for (float x : {-2.7f, 2.7f}) {
+    pm->CreateScoreGfx(x < 0 ? 2000 : 1990, {x, 0}, 0, false);
+    pdtest::runSeconds(e, 1);
+  }
+  for (const char* name : {"ScoreGfx-2000", "ScoreGfx-1990"}) {
+    pd::GameObject& p = *e.find(name);
+    EXPECT_LE(std::fabs(p.position().x) + p.get<ScorePopupMotion>()->halfSize().x, kWallX + 1e-4f) << name;
+  }
+}
+
+// During the close-up the camera shows 2.5 times less: pop-ups shrink with it, so they keep their
+// size on screen and do not swell over the ball, and get their own size back after it.
+TEST_F(ParticlesTest, PopupsKeepTheirSizeOnScreenWhileTheCameraZooms) {
+  auto& cam = e.create("Main Camera").add<pd::Camera>();
+  pm->CreateScoreGfx(400, {0, 0}, 0, false);
+  pd::GameObject& popup = *e.find("ScoreGfx-400");
+  const pd::Vec2 own = popup.localScale();
+  pdtest::runFrames(e, 1);
+  EXPECT_EQ(popup.localScale(), own);
+  for (float size : {2.f, 3.5f, 5.f}) {
+    cam.orthographicSize = size;
+    pdtest::runFrames(e, 1);
+    EXPECT_NEAR(popup.localScale().x, own.x * size / kViewHalfHeight, 1e-5) << size;
+    EXPECT_NEAR(popup.localScale().y, own.y * size / kViewHalfHeight, 1e-5) << size;
+  }
+  // Born during the close-up: already at its size on screen.
+  cam.orthographicSize = 2;
+  pm->CreateScoreGfx(800, {1, 0}, 0, false);
+  pd::GameObject& late = *e.find("ScoreGfx-800");
+  const pd::Vec2 lateOwn = late.localScale();
+  pdtest::runFrames(e, 1);
+  EXPECT_NEAR(late.localScale().x, lateOwn.x * 0.4f, 1e-5);
 }
 
 TEST_F(ParticlesTest, FastDestroyRemovesAfterSixToFourteenWholeSeconds) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/bank_cache.h"
 #include "platform/audio/mixer.h"
@@ -35,18 +36,6 @@ SoundDesign smallDesign() {
   return d;
 }
 
-/// A folder of this test's own: the cases run in parallel.
-fs::path freshDir(const std::string& name) {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string own = name + "-" + test->name();
-  for (char& c : own)
-    if (c == '/') c = '-';
-  fs::path dir = fs::temp_directory_path() / own;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 void expectSameClips(const std::vector<ClipRef>& a, const std::vector<ClipRef>& b) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
@@ -67,7 +56,8 @@ std::vector<std::string> warnings(const Log& log) {
 }
 
 TEST(BankCache, GivesBackEveryClipAsItWasMade) {
-  const fs::path file = freshDir("pegdrop-bank-cache") / "sounds.bank";
+  pdtest::TempDir dir;
+  const fs::path file = dir.path() / "sounds.bank";
   const SoundBank made(smallDesign());
   Log log;
   ASSERT_TRUE(writeBankCache(file.string(), "build-1", made, log));
@@ -91,7 +81,8 @@ class UnfitCache : public ::testing::TestWithParam<Unfit> {};
 
 TEST_P(UnfitCache, IsNotUsed) {
   const Unfit& c = GetParam();
-  const fs::path file = freshDir("pegdrop-bank-cache-unfit") / "sounds.bank";
+  pdtest::TempDir dir;
+  const fs::path file = dir.path() / "sounds.bank";
   Log log;
   ASSERT_TRUE(writeBankCache(file.string(), "build-1", SoundBank(smallDesign()), log));
   c.spoil(file);
@@ -154,7 +145,8 @@ struct GameRun {
 
 TEST(BankCache, AHeardBankIsMadeOnceForEveryRunOfTheBuild) {
   if (buildIdentity().empty()) GTEST_SKIP() << "this build has no identity: nothing is kept";
-  const fs::path file = freshDir("pegdrop-bank-cache-runs") / "sub" / "sounds.bank";
+  pdtest::TempDir dir;
+  const fs::path file = dir.path() / "kept" / "sounds.bank";
   makersRun = 0;
   GameRun first(AudioOutput::Manual, file);
   const SoundBank& made = soundBank(first.e, smallDesign);
@@ -168,13 +160,13 @@ TEST(BankCache, AHeardBankIsMadeOnceForEveryRunOfTheBuild) {
   expectSameClips(made.sfx(), kept.sfx());
 
   // A run nobody hears neither reads nor writes it.
-  const fs::path other = freshDir("pegdrop-bank-cache-unheard") / "sounds.bank";
+  const fs::path other = dir.path() / "unheard" / "sounds.bank";
   GameRun unheard(AudioOutput::Null, other);
   soundBank(unheard.e, smallDesign);
   EXPECT_FALSE(fs::exists(other));
 
   // Where nothing can be written, the bank is made all the same.
-  const fs::path blocked = freshDir("pegdrop-bank-cache-blocked") / "a-file";
+  const fs::path blocked = dir.path() / "a-file";
   std::ofstream(blocked) << "in the way";
   GameRun stuck(AudioOutput::Manual, blocked / "sounds.bank");
   EXPECT_EQ(soundBank(stuck.e, smallDesign).sfx()[1]->samples.size(), 300u);

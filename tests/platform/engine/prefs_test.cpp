@@ -146,6 +146,31 @@ TEST_F(PrefsTest, ANumberTheFileCannotHoldIsNotStored) {
   EXPECT_EQ(e.prefs().getInt("Small"), INT32_MIN);
 }
 
+// A float is written in its own shortest form, never widened to a double's digits, and reads
+// back as the very same float.
+TEST_F(PrefsTest, FloatsAreWrittenShortAndReadBackExactly) {
+  const std::pair<float, const char*> cases[] = {{0.35f, "0.35"},
+                                                 {0.1f, "0.1"},
+                                                 {0.7f, "0.7"},
+                                                 {1.f, "1.0"},
+                                                 {1e-7f, "1e-07"},
+                                                 {-2.5e-3f, "-0.0025"},
+                                                 {3.4028235e38f, "3.4028234663852886e+38"},
+                                                 {1.4e-45f, "1e-45"}};
+  for (auto [value, written] : cases) {
+    Engine e;
+    e.prefs().open(file);
+    e.prefs().setFloat("MusicVolume", value);
+    e.frame({}, pdtest::kFrame);
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find(std::string("\"MusicVolume\": ") + written), std::string::npos) << text;
+    Engine again;
+    again.prefs().open(file);
+    EXPECT_EQ(again.prefs().getFloat("MusicVolume"), value) << written;
+  }
+}
+
 TEST_F(PrefsTest, AnUnwritableFileWarnsOncePerProblem) {
   fs::create_directories(dir);
   std::ofstream(dir / "blocker") << "a file where a folder should be";

@@ -376,6 +376,30 @@ TEST_F(Physics, BodiesFollowTheirObjectsTransformAndScale) {
   EXPECT_EQ(ballLog.count("tenter"), 1);
 }
 
+// An object without a body whose first shape is a trigger zone, and which gets a solid shape
+// later: the solid one stays put and stops balls, the zone goes on reporting.
+TEST_F(Physics, ZoneFirstObjectTakesASolidShapeLater) {
+  GameObject& o = e.create("mixed");
+  o.add<CircleShape>(0.4f).setTrigger(true);
+  auto& log = o.add<Recorder>();
+  frames(2);
+  o.add<BoxShape>(Vec2{1, 0.2f});
+  GameObject& b = ball({0, 1});
+  frames(150);
+  EXPECT_EQ(o.position(), Vec2{});
+  EXPECT_NEAR(b.position().y, 0.2f, 0.02f) << "resting on the box";
+  EXPECT_EQ(log.count("enter"), 1);
+  EXPECT_EQ(log.count("tenter"), 1);
+  EXPECT_EQ(log.count("texit"), 0);
+  o.setActive(false);
+  frames(60);
+  EXPECT_LT(b.position().y, -0.5f) << "falls once the box is hidden";
+  o.setActive(true);
+  e.remove(o);
+  frames(2);
+  EXPECT_TRUE(world.overlapPoint({0, 0}).empty());
+}
+
 struct BadShape {
   const char* name;
   std::function<void(GameObject&)> add;
