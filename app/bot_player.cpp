@@ -27,7 +27,9 @@ constexpr int kMostCorrections = 4;
 constexpr double kLongestSettle = 2.5;
 // A tap fires in the second frame after it is queued.
 constexpr int kTapFrames = 2;
-constexpr double kLongestCatchWait = 2.5;
+// Once aimed, a shot meant for the basket waits up to half the basket's cycle for the moment the
+// real aim's path is caught (the plan itself waits at most 2 s; this found more catches).
+constexpr double kLongestCatchWait = 4.0;
 // Clock seconds kept for each ball still to shoot; the rest may go on waiting for the basket.
 constexpr double kSecondsPerShot = 7.0;
 // Boosters: extra time when the clock is this low, multiball this early in a shot, the blast
