@@ -93,7 +93,7 @@ Board Board::read(pd::Engine& e) {
       if (auto* peg = o.get<PegController>()) {
         if (peg->isHit) continue;  // lit by the last shot: about to go
         base.peg = int(b.pegs.size());
-        b.pegs.push_back({peg->pegType, peg->isHit, o.position()});
+        b.pegs.push_back({peg->pegType, peg->isHit, o.position(), &o});
       }
       if (auto* bumper = o.get<Bouncer>()) base.bumper = bumper->bouncerReflectionPower;
       outline(*s, base, b.obstacles);

@@ -6,6 +6,8 @@
 
 #include "core/peg_types.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
 
 namespace pd {
 class Engine;
@@ -27,6 +29,7 @@ struct PegSeen {
   PegTypes kind = PegTypes::Normal;
   bool hit = false;
   pd::Vec2 at;
+  pd::Ref<pd::GameObject> object;  // null on a board made by hand
 };
 
 struct Board {

@@ -104,14 +104,17 @@ Flight fly(const Board& b, pd::Vec2 from, pd::Vec2 v, double maxSeconds) {
   std::vector<char> met(b.pegs.size(), 0);
   const Nearby nearby(b);
   pd::Vec2 p = from;
-  const float h = float(kStep / kSubsteps);
+  const float dt = float(kStep), h = dt / kSubsteps;
   const float zoneTop = b.basketY + b.zoneOffsetY + b.zoneHalf.y;
   double still = 0;
   for (double t = 0; t < maxSeconds; t += kStep) {
+    // As the physics steps: the ball trims its speed, gravity acts, then the ball moves, here
+    // in a few parts so no thin peg is passed through.
+    v = BallController::CappedVelocity(v, BallController::kMaxVelocity);
+    v += b.gravity * dt;
     for (int s = 0; s < kSubsteps; ++s) {
       const double now = t + (s + 1) * h;
       const float wasY = p.y;
-      v += b.gravity * h;
       p += v * h;
       if (f.crossT < 0 && b.hasBasket() && wasY > zoneTop && p.y <= zoneTop) {
         f.crossT = now;
@@ -153,7 +156,6 @@ Flight fly(const Board& b, pd::Vec2 from, pd::Vec2 v, double maxSeconds) {
           return f;
         }
     }
-    v = BallController::CappedVelocity(v, BallController::kMaxVelocity);
     // A ball that comes to rest on something leaves the board after a while, as in the game.
     still = v.length() < 0.05f ? still + kStep : 0;
     if (still > BallController::kStuckSeconds) break;

@@ -27,11 +27,14 @@ constexpr int kMostCorrections = 4;
 constexpr double kLongestSettle = 2.5;
 // A tap fires in the second frame after it is queued.
 constexpr int kTapFrames = 2;
-constexpr double kLongestCatchWait = 2.0;
+constexpr double kLongestCatchWait = 2.5;
+// Clock seconds kept for each ball still to shoot; the rest may go on waiting for the basket.
+constexpr double kSecondsPerShot = 7.0;
 // Boosters: extra time when the clock is this low, multiball this early in a shot, the blast
 // when this many unhit orange pegs are within its reach.
 constexpr float kLowClock = 20;
 constexpr double kMultiballFrom = 0.1, kMultiballUntil = 0.8;
+constexpr float kMultiballBelow = -1;
 constexpr int kBlastOrangePegs = 2;
 constexpr double kGoodShot = 12;
 
@@ -129,7 +132,9 @@ void BotPlayer::playShot() {
       settledAt_ = -1;
       const bot::Board board = bot::Board::read(engine());
       if (board.pegs.empty()) return;
-      plan_ = bot::chooseShot(board, t + 10 * frame);
+      plan_ = bot::chooseShot(board, context(t + 10 * frame));
+      target_ = plan_.flight.pegs.empty() ? nullptr : board.pegs[plan_.flight.pegs[0].peg].object;
+      targetMet_ = false;
       corrections_ = 0;
       shot_ = Shot::Aim;
       return;
@@ -146,9 +151,11 @@ void BotPlayer::playShot() {
       const bot::Board board = bot::Board::read(engine());
       const bot::Flight f =
           bot::fly(board, board.muzzleAt(cannon->Aim()), board.launchVelocity(cannon->Aim()));
-      const bool wanted = plan_.wait > 0 || bot::basketCatches(board, plan_.flight, t + kTapFrames * frame);
-      for (double w = 0; wanted && frame > 0 && w <= kLongestCatchWait; w += frame) {
-        if (bot::basketCatches(board, f, t + w + kTapFrames * frame)) {
+      const double soon = t + kTapFrames * frame;
+      const bool wanted = plan_.wait > 0 || bot::basketCatches(board, plan_.flight, soon);
+      const double longest = std::min(kLongestCatchWait, context(soon).spareTime);
+      for (double w = 0; wanted && frame > 0 && w <= longest; w += frame) {
+        if (bot::basketCatches(board, f, soon + w)) {
           fireAt_ = t + w;
           break;
         }
@@ -163,12 +170,30 @@ void BotPlayer::playShot() {
       firedAt_ = t;
       shot_ = Shot::Flying;
       return;
-    case Shot::Flying:
+    case Shot::Flying: {
+      // A peg lit or gone has been met.
+      const pd::GameObject* target = target_.get();
+      const PegController* peg = target ? target->get<PegController>() : nullptr;
+      if (!target || (peg && peg->isHit)) targetMet_ = true;
       // Over once the cannon has taken the ball and given shooting back.
       if (!CannonController::canShoot || CannonController::ballsInScene > 0) return;
-      if (t - firedAt_ > kTapFrames * frame + 0.05) shot_ = Shot::Plan;
+      if (t - firedAt_ <= kTapFrames * frame + 0.05) return;
+      if (!targetMet_) misses_.push_back({plan_.aim, target_});
+      shot_ = Shot::Plan;
       return;
+    }
   }
+}
+
+bot::ShotContext BotPlayer::context(double earliest) {
+  bot::ShotContext c;
+  c.earliest = earliest;
+  c.spareTime = GameManager::remainingTime - kSecondsPerShot * GameManager::currentBalls;
+  if (const pd::Tournament* t = engine().service<pd::Tournament>())
+    c.spreadSeed = pd::splitMix64(spreadState_ = spreadState_ ? spreadState_ : t->currentMatch().seed) | 1;
+  std::erase_if(misses_, [](const auto& m) { return !m.second; });
+  for (const auto& [aim, target] : misses_) c.misses.push_back({aim, target.get()});
+  return c;
 }
 
 bool BotPlayer::pressBooster(BoosterTypes kind) {
@@ -190,19 +215,23 @@ void BotPlayer::useBoosters() {
       if (b.kind == k) return true;
     return false;
   };
-  if (has(BoosterTypes::ExtraTime) && GameManager::remainingTime < kLowClock &&
-      pressBooster(BoosterTypes::ExtraTime))
-    return;
-
   CannonController* cannon = CannonController::instance;
   const pd::GameObject* ball = cannon ? cannon->currentBall.get() : nullptr;
-  if (shot_ != Shot::Flying || CannonController::ballsInScene < 1 || !ball || ball->pendingRemoval()) return;
+  const bool inFlight =
+      shot_ == Shot::Flying && CannonController::ballsInScene > 0 && ball && !ball->pendingRemoval();
+  const bool lastBall = GameManager::currentBalls == 0;
+  // Extra time when the clock runs low, or on the last ball: what is left of it scores.
+  if (has(BoosterTypes::ExtraTime) && (GameManager::remainingTime < kLowClock || (inFlight && lastBall)) &&
+      pressBooster(BoosterTypes::ExtraTime))
+    return;
+  if (!inFlight) return;
   const double flying = engine().time().time() - firedAt_;
   if (has(BoosterTypes::Score2X) && flying < 0.5 &&
       (plan_.value >= kGoodShot || GameManager::currentBalls <= 1) && pressBooster(BoosterTypes::Score2X))
     return;
-  if (has(BoosterTypes::Multiball) && flying > kMultiballFrom && flying < kMultiballUntil &&
-      pressBooster(BoosterTypes::Multiball))
+  // Multiball early, while the ball is high: the extra balls fly up and come down through the board.
+  if (has(BoosterTypes::Multiball) && flying > kMultiballFrom && ball->position().y > kMultiballBelow &&
+      (flying < kMultiballUntil || lastBall) && pressBooster(BoosterTypes::Multiball))
     return;
   if (has(BoosterTypes::BiggerBucket) && ball->position().y < -2 && Basket::instance &&
       !Basket::instance->isBigger() && pressBooster(BoosterTypes::BiggerBucket))
@@ -215,7 +244,7 @@ void BotPlayer::useBoosters() {
       ++left;
       near += pd::distance(p->position(), ball->position()) <= BoostersController::blastRadius * 0.9f;
     }
-    if (near >= kBlastOrangePegs || (near > 0 && near == left)) pressBooster(BoosterTypes::Blast);
+    if (near >= kBlastOrangePegs || (near > 0 && (left <= 3 || lastBall))) pressBooster(BoosterTypes::Blast);
   }
 }
 
@@ -225,8 +254,13 @@ void BotPlayer::finish() {
   const std::string score =
       t && !t->submissions().empty() ? std::to_string(t->submissions().back().score) : "none submitted";
   // Not in the log: the log is part of the run, and a replay of this match has no bot.
+  const std::string result =
+      GameManager::isClearedAllMissionItems
+          ? std::string("won")
+          : fmt::format("lost ({} of {} orange pegs)", GameManager::destroyedMissionPegs,
+                        GameManager::totalOrangePegsInLevel);
   std::puts(fmt::format("Bot match: seed {}, level {}, {}, final score {}", t ? t->runSeed() : 0, level,
-                        GameManager::isClearedAllMissionItems ? "won" : "lost", score)
+                        result, score)
                 .c_str());
   std::fflush(stdout);
   engine().requestQuit();

@@ -8,6 +8,8 @@
 // seed, the level, the result and the final score and ends the run.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/bot_aim.h"
 #include "app/bot_hand.h"
@@ -34,6 +36,7 @@ class BotPlayer : public pd::Component {
   void playMenus(double now);
   void playShot();
   void useBoosters();
+  bot::ShotContext context(double earliest);
   bool pressBooster(BoosterTypes kind);
   bool press(const std::string& handler);
   void finish();
@@ -41,9 +44,15 @@ class BotPlayer : public pd::Component {
   bot::Hand hand_;
   Shot shot_ = Shot::Plan;
   bot::ShotPlan plan_;
-  double fireAt_ = 0;      // game time to fire at
-  double firedAt_ = -1;    // game time of the last shot
-  double settledAt_ = -1;  // game time the board was last seen settled
+  // The peg the planned shot meets first, and whether the flight met it; aims that missed
+  // their peg are kept while the peg stands, so the same miss is not made again.
+  pd::Ref<pd::GameObject> target_;
+  bool targetMet_ = false;
+  std::vector<std::pair<float, pd::Ref<pd::GameObject>>> misses_;
+  uint64_t spreadState_ = 0;  // from the match's seed: one seed, one match
+  double fireAt_ = 0;         // game time to fire at
+  double firedAt_ = -1;       // game time of the last shot
+  double settledAt_ = -1;     // game time the board was last seen settled
   int corrections_ = 0;
   double nextActionAt_ = 0;
   double tallySince_ = -1, resultsSince_ = -1;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -55,6 +56,11 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
+// The options recordedOptions writes, and the only ones a recording may bring.
+constexpr std::string_view kReplayableOptions[] = {
+    "--seed",  "--window",      "--platform-submit", "--push",   "--push-requests", "--community-url",
+    "--level", "--start-scene", "--sounds",          "--editor", "--mute"};
+
 }  // namespace
 
 std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInfo& out) {
@@ -85,6 +91,10 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
       auto space = o->find(' ');
       std::string name(o->substr(0, space));
       if (name.size() < 3 || name.substr(0, 2) != "--") return bad("an option must start with --");
+      // Only what starts the game the same way: never a file to write, never the bot.
+      if (std::find(std::begin(kReplayableOptions), std::end(kReplayableOptions), name) ==
+          std::end(kReplayableOptions))
+        return bad(fmt::format("{} is not an option a recording may set", name));
       out.options.emplace_back(name,
                                space == std::string_view::npos ? "" : std::string(o->substr(space + 1)));
     } else if (auto p = after(line, "prefs")) {

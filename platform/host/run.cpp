@@ -110,6 +110,13 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
     return 2;
   }
   if (!rec.format) return std::nullopt;
+  // A recording may come from anyone: replaying it writes no file.
+  for (const ScriptCommand& c : script.commands)
+    if (c.name == "screenshot") {
+      std::fprintf(stderr, "pegdrop: %s %s: line %d: a recording cannot ask for screenshots\n", what,
+                   path.c_str(), c.line);
+      return 2;
+    }
   Options alone;
   if (parseAfter(rec.options, {}, alone)) {
     std::fprintf(stderr, "pegdrop: %s %s: the recording's options are refused (above)\n", what, path.c_str());

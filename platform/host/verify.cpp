@@ -44,8 +44,6 @@ int verifyVerdict(const Engine& replayed, const RecordingInfo& rec, const std::s
                               scores(rec.submitted)));
   if (rec.trace && *rec.trace != replayed.trace().digest())
     why.push_back("the replay's events differ from the recorded run's");
-  if (!why.empty() && rec.version != PEGDROP_VERSION)
-    why.push_back(fmt::format("(recorded by version {}, replayed by {})", rec.version, PEGDROP_VERSION));
 
   if (why.empty()) {
     std::fputs(

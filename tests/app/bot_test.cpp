@@ -95,7 +95,7 @@ TEST(BotAim, ChoosesAPathThatMeetsTheOrangePegFirst) {
                          {PegTypes::Normal, c.orange + pd::Vec2{-0.5f, 0.6f}},
                          {PegTypes::Orange, c.orange},
                          {PegTypes::Normal, {0, 2}}});
-    const ShotPlan plan = chooseShot(b, 0);
+    const ShotPlan plan = chooseShot(b, {});
     ASSERT_FALSE(plan.flight.pegs.empty()) << c.orange.x;
     EXPECT_EQ(b.pegs[plan.flight.pegs[0].peg].kind, PegTypes::Orange) << c.orange.x << " " << c.orange.y;
     EXPECT_GE(plan.aim, -165);
@@ -124,7 +124,7 @@ TEST(BotAim, WaitsForTheSweepingBasketWhenNothingElseIsToBeHad) {
     double m = std::fmod(t * 2, 8.0);
     return float((m < 4 ? m : 8 - m) - 2);
   };
-  const ShotPlan plan = chooseShot(b, 10.0);
+  const ShotPlan plan = chooseShot(b, {.earliest = 10.0});
   ASSERT_GE(plan.flight.crossT, 0);
   EXPECT_TRUE(basketCatches(b, plan.flight, 10.0 + plan.wait)) << plan.aim << " wait " << plan.wait;
   EXPECT_LE(plan.wait, 2.0);

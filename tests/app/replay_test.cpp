@@ -134,6 +134,14 @@ TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {
   EXPECT_EQ(run("verify " + (tmp / "missing.txt")), 2);
   EXPECT_EQ(run("verify " + tmp.path().string()), 2) << "a folder";
   EXPECT_EQ(run("verify " + file("bad.txt", "# pegdrop recording 1\nfly away\n")), 2);
+  // Nothing in a recording makes a replay write a file.
+  EXPECT_EQ(run("verify " +
+                file("shot.txt", "# pegdrop recording 1\nscreenshot " + (tmp / "x.png") + "\nframes 2\n")),
+            2);
+  EXPECT_EQ(run("verify " +
+                file("trace.txt", "# pegdrop recording 1\n# option --trace " + (tmp / "x") + "\nframes 2\n")),
+            2);
+  EXPECT_FALSE(std::filesystem::exists(tmp / "x.png") || std::filesystem::exists(tmp / "x"));
   EXPECT_EQ(run("verify"), 2);
 }
 

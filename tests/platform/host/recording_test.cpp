@@ -129,6 +129,12 @@ TEST(Recording, MalformedCommentsNameTheirLine) {
       {"# pegdrop recording 1\n# option seed 4\n", "line 2: an option must start with --"},
       {"# pegdrop recording 1\nframes 1\n# submitted 1\n", "line 3: submitted takes"},
       {"# pegdrop recording 1\n# checksum 12\n", "line 2: checksum takes 16 hexadecimal digits"},
+      // A recording handed over to be verified must not write anywhere or bring a bot.
+      {"# pegdrop recording 1\n# option --trace /tmp/x\n",
+       "line 2: --trace is not an option a recording may set"},
+      {"# pegdrop recording 1\n# option --prefs p.json\n", "--prefs is not an option"},
+      {"# pegdrop recording 1\n# option --data-dir d\n", "--data-dir is not an option"},
+      {"# pegdrop recording 1\n# option --bot\n", "--bot is not an option"},
   };
   for (const Case& c : cases) {
     RecordingInfo info;
