@@ -1,5 +1,6 @@
-// trace_check [--max-game-seconds S] TRACE...: checks each trace of a headless run and prints
-// what is wrong with it; the exit code is 1 when any trace has a problem.
+// trace_check [--max-game-seconds S] [--allow TEXT]... TRACE...: checks each trace of a headless
+// run and prints what is wrong with it; the exit code is 1 when any trace has a problem. --allow
+// names a warning or error line the run is expected to write.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
       limits.maxGameSeconds = std::atof(argv[++i]);
       continue;
     }
+    if (a == "--allow" && i + 1 < argc) {
+      limits.allowedLogLines.push_back(argv[++i]);
+      continue;
+    }
     std::ifstream in(a);
     if (!in) {
       std::fprintf(stderr, "trace_check: %s cannot be read\n", a.c_str());
@@ -27,7 +32,7 @@ int main(int argc, char** argv) {
     bad += !problems.empty();
   }
   if (files == 0) {
-    std::fprintf(stderr, "usage: trace_check [--max-game-seconds S] TRACE...\n");
+    std::fprintf(stderr, "usage: trace_check [--max-game-seconds S] [--allow TEXT]... TRACE...\n");
     return 2;
   }
   return bad ? 1 : 0;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -32,12 +32,19 @@ bool is(const json& e, const char* event) {
   return e.value("event", "") == event;
 }
 
-// A sound run logs nothing that needs a look.
+// A sound run logs nothing that needs a look, but what its outside services were told to cause.
 class NoWarnings : public Check {
+ public:
+  explicit NoWarnings(std::vector<std::string> allowed) : allowed_(std::move(allowed)) {}
+
+ private:
+  std::vector<std::string> allowed_;
   void see(const json& e) override {
     if (!is(e, "log")) return;
-    const std::string level = e.value("level", "");
-    if (level == "warning" || level == "error") fail(e, fmt::format("{}: {}", level, e.value("text", "")));
+    const std::string level = e.value("level", ""), text = e.value("text", "");
+    if (level != "warning" && level != "error") return;
+    if (std::find(allowed_.begin(), allowed_.end(), text) == allowed_.end())
+      fail(e, fmt::format("{}: {}", level, text));
   }
 };
 
@@ -107,8 +114,8 @@ class EndsInTime : public Check {
   }
 };
 
-// Every match reaches the game-over panel and submits its score exactly once, and the
-// platform answers the submission.
+// Every match reaches the game-over panel and submits its score exactly once, and either the
+// platform answers the submission or the game hands the score to the results itself.
 class MatchesEndAndSubmitOnce : public Check {
   int matches_ = 0, panels_ = 0, submits_ = 0, answers_ = 0;
   json last_;
@@ -122,7 +129,7 @@ class MatchesEndAndSubmitOnce : public Check {
       }
       if (op == "submit" && ++submits_ > 1)
         fail(e, fmt::format("match {} submitted a second time", matches_));
-      if (op == "success" || op == "failure") ++answers_;
+      if (op == "success" || op == "failure" || op == "results") ++answers_;
     }
     if (is(e, "active") && e.value("object", "") == "gameoverPanel" && e.value("active", false)) ++panels_;
   }
@@ -141,7 +148,7 @@ class MatchesEndAndSubmitOnce : public Check {
 
 std::vector<std::unique_ptr<Check>> allChecks(const Limits& limits) {
   std::vector<std::unique_ptr<Check>> c;
-  c.push_back(std::make_unique<NoWarnings>());
+  c.push_back(std::make_unique<NoWarnings>(limits.allowedLogLines));
   c.push_back(std::make_unique<BallsRemovedOnce>());
   c.push_back(std::make_unique<BallCountsNotNegative>());
   c.push_back(std::make_unique<EndsInTime>(limits.maxGameSeconds));

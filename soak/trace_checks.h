@@ -10,6 +10,8 @@ namespace soak {
 struct Limits {
   /// A run that goes on longer than this much game time has hung somewhere.
   double maxGameSeconds = 400;
+  /// Warning and error lines a run is expected to write (an outside service at fault), exactly.
+  std::vector<std::string> allowedLogLines;
 };
 
 /// Reads a whole trace; returns one text per problem ("frame F: ..."), empty for a sound run.

@@ -121,14 +121,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   try {
     app.parse(argc, argv);
     if (!window.empty()) {
-      int w = 0, h = 0;
-      char extra = 0;
-      if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 90 || h < 160 || w > 8192 ||
-          h > 8192)
+      // Read strictly, as the numbers above: a number too long for an int is refused, not wrapped.
+      const size_t x = window.find('x');
+      auto w = x == std::string::npos ? std::nullopt : wholeIn<int>(window.substr(0, x), 90, 8192);
+      auto h = x == std::string::npos ? std::nullopt : wholeIn<int>(window.substr(x + 1), 160, 8192);
+      if (!w || !h)
         throw CLI::ValidationError("--window",
                                    "must be WxH with W in 90..8192 and H in 160..8192, e.g. 540x960");
-      o.windowWidth = w;
-      o.windowHeight = h;
+      o.windowWidth = *w;
+      o.windowHeight = *h;
     }
   } catch (const CLI::CallForHelp& e) {
     std::fputs(app.help().c_str(), stdout);

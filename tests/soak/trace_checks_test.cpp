@@ -34,15 +34,28 @@ std::vector<std::string> soundMatch() {
   };
 }
 
-std::vector<std::string> check(const std::vector<std::string>& lines) {
+std::vector<std::string> check(const std::vector<std::string>& lines, const soak::Limits& limits = {}) {
   std::string text;
   for (const auto& l : lines) text += l;
   std::istringstream in(text);
-  return soak::checkTrace(in);
+  return soak::checkTrace(in, limits);
 }
 
 TEST(TraceChecks, ASoundMatchPasses) {
   EXPECT_EQ(check(soundMatch()), std::vector<std::string>{});
+}
+
+// A platform that never answers: the game hands the score to the results itself, and the
+// warning the run was expected to write is allowed by its exact text.
+TEST(TraceChecks, AnOutsideServiceAtFaultPassesWithItsExpectedLines) {
+  auto t = soundMatch();
+  t[10] = line(45, 106, R"("event":"platform","op":"results","score":120)");
+  t.insert(t.begin() + 10, line(44, 100, R"("event":"log","level":"warning","text":"Fail: offline")"));
+  soak::Limits limits;
+  limits.allowedLogLines = {"Fail: offline"};
+  EXPECT_EQ(check(t, limits), std::vector<std::string>{});
+  limits.allowedLogLines = {"Fail: offline "};
+  EXPECT_EQ(check(t, limits).size(), 1u) << "only the exact text is allowed";
 }
 
 TEST(TraceChecks, EachFaultIsFound) {

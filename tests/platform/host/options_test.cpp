@@ -40,6 +40,9 @@ TEST(Options, BadNumbersAreBadOptions) {
       {"--platform-submit fail:", "--platform-submit: must be ok, none or fail:REASON"},
       {"--platform-submit fail:\\ ", "--platform-submit"},
       {"--platform-submit fail:closed", nullptr},
+      {"--window 99999999999x960", "--window: must be WxH with W in 90..8192"},
+      {"--window 540x960x2", "--window"},
+      {"--window 540x960", nullptr},
   };
   for (const Case& c : cases) {
     const bool limited = std::string(c.args).find("--frames") != std::string::npos;
