@@ -42,20 +42,25 @@ void BM_BankFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_BankFromCache)->Unit(benchmark::kMillisecond);
 
+/// n looping tracks sounding at once, each at its own pitch, so that every voice is resampled.
+void startTracks(pd::Engine& e, const pd::SoundBank& bank, int n, float volume) {
+  for (int i = 0; i < n; ++i) {
+    auto& s = e.create("speaker").add<pd::AudioSource>();
+    s.setClip(bank.music()[i % 2]);
+    s.setLoop(true);
+    s.setPitch(1.f + 0.01f * float(i));
+    s.setVolume(volume);
+    s.play();
+  }
+}
+
 /// One 512-frame block (about 10.7 ms of sound) with n looping tracks sounding at once,
 /// each at its own pitch, so that every voice is resampled.
 void BM_MixBlock(benchmark::State& state) {
   pd::Engine e;
   pd::Mixer& mixer = e.provide(std::make_unique<pd::Mixer>(e, pd::AudioOutput::Manual));
   pd::SoundBank bank(pegdrop::soundDesign());
-  for (int i = 0; i < int(state.range(0)); ++i) {
-    auto& s = e.create("speaker").add<pd::AudioSource>();
-    s.setClip(bank.music()[i % 2]);
-    s.setLoop(true);
-    s.setPitch(1.f + 0.01f * float(i));
-    s.setVolume(0.1f);
-    s.play();
-  }
+  startTracks(e, bank, int(state.range(0)), 0.1f);
   std::vector<float> out(512 * pd::Mixer::kChannels);
   for (auto _ : state) {
     mixer.render(out.data(), 512);
@@ -70,13 +75,7 @@ void BM_MoveOnBlock(benchmark::State& state) {
   pd::Engine e;
   pd::Mixer& mixer = e.provide(std::make_unique<pd::Mixer>(e, pd::AudioOutput::Manual));
   pd::SoundBank bank(pegdrop::soundDesign());
-  for (int i = 0; i < int(state.range(0)); ++i) {
-    auto& s = e.create("speaker").add<pd::AudioSource>();
-    s.setClip(bank.music()[i % 2]);
-    s.setLoop(true);
-    s.setPitch(1.f + 0.01f * float(i));
-    s.play();
-  }
+  startTracks(e, bank, int(state.range(0)), 1.f);
   for (auto _ : state) mixer.advance(512);
 }
 BENCHMARK(BM_MoveOnBlock)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,6 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
   }
   keys_.clear();
   mouseDown_ = mouseUp_ = false;
-  applied_.clear();
 
   std::vector<InputEvent> queue;
   queue.swap(deferred_);
@@ -58,7 +57,6 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
       if (already && e.kind == K::TouchMove && t && t->phase != TouchPhase::Moved) {
         if (t->phase == TouchPhase::Began) {  // a move right after the press: keep Began, take the position
           t->position = e.position;
-          applied_.push_back(e);
           continue;
         }
         deferred_.push_back(e);
@@ -86,7 +84,6 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
           break;
       }
       changed.push_back(e.id);
-      applied_.push_back(e);
       continue;
     }
     switch (e.kind) {
@@ -117,7 +114,6 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
       default:
         break;
     }
-    applied_.push_back(e);
   }
 }
 

@@ -70,12 +70,10 @@ class Input {
   /// "Inside the editor": turns the development keys on.
   bool editor() const { return editor_; }
   void setEditor(bool on) { editor_ = on; }
-  /// Events of this frame, as applied.
-  const std::vector<InputEvent>& frameEvents() const { return applied_; }
 
  private:
   std::vector<Touch> touches_;
-  std::vector<InputEvent> deferred_, applied_;
+  std::vector<InputEvent> deferred_;
   std::set<std::string> keys_;
   Vec2 mouse_;
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, editor_ = false;
