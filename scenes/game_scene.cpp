@@ -153,7 +153,9 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
               {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &buildHelpPanel(ui);
 
-  gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
+  gm.QuitPanel = &kit::modal(kit::panel(ui, "QuitPanel", {420, 300}, "Leave the match?"));
+  kit::text(*gm.QuitPanel, "body", "The match ends now and your score so far goes to the tournament.", 22,
+            {0.5f, 0.5f}, {360, 64}, {0, 18});
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
               {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),

@@ -45,7 +45,7 @@ pd::Text& detail(pd::GameObject& r, const char* name, float x, float width) {
 pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   // The whole panel pops in as one: the dimmed backdrop fades while the card grows.
   pd::GameObject& root = kit::filler(parent, "gameoverPanel");
-  root.add<pd::Image>().color = pd::Color{0.02f, 0.03f, 0.1f, 0.6f};
+  root.add<pd::Veil>();
   root.add<pd::CanvasGroup>();
   auto& anim = root.add<pd::Animator>();
   auto& tally = root.add<GameoverPanelController>();
