@@ -11,6 +11,7 @@
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/tournament.h"
 
 namespace pd {
 
@@ -232,6 +233,14 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     engine.journalObserver = nullptr;
   }
   if (mode == Mode::Verify) return verifyVerdict(engine, rec, recording);
+  if (o.bot && code == 0) {
+    const Tournament* t = engine.service<Tournament>();
+    if (!t || t->submissions().empty()) {
+      std::fprintf(stderr, "pegdrop: --bot: the run ended in the scene \"%s\" without a submitted score\n",
+                   engine.sceneName().c_str());
+      return 1;
+    }
+  }
   return code;
 }
 
