@@ -1,8 +1,6 @@
 // Match tickets: their one-line form, the tournament's signature and what makes one not count.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -91,10 +89,10 @@ TEST(MatchTicket, CountsOnlySignedUnexpiredForItsSeedAndOnce) {
 
 TEST(TicketKeyFile, OnlyTheOwnersRegularFileOfEnoughBytes) {
   pdtest::TempDir tmp;
-  auto write = [&](const std::string& name, const std::string& bytes, mode_t mode) {
+  auto write = [&](const std::string& name, const std::string& bytes, int mode) {
     const std::string path = tmp / name;
     std::ofstream(path) << bytes;
-    ::chmod(path.c_str(), mode);
+    std::filesystem::permissions(path, std::filesystem::perms(mode));
     return path;
   };
   const std::string secret = "s3cret-" + std::string(40, 'q');
