@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/options.h"
+#include "platform/host/recording_bounds.h"
 #include "platform/host/script.h"
 
 namespace pd {
@@ -16,8 +17,8 @@ class Engine;
 /// Returns an exit code when the game cannot start.
 using GameSetup = std::function<std::optional<int>(Engine&, const Options&)>;
 
-/// The whole program: returns the process exit code.
-int runGame(int argc, char** argv, const GameSetup& setup);
+/// The whole program: returns the process exit code. A recording it replays is held to bounds.
+int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds = {});
 
 /// Milliseconds of the wall clock since runGame began (start-up figures for the log).
 double msSinceStart();
