@@ -34,14 +34,18 @@ double msSinceStart() {
 }
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
-  if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
-    std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing\n", o.trace.c_str());
-    return 2;
-  }
-  if (!o.log.empty() && !engine.log().openFile(o.log)) {
-    std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing\n", o.log.c_str());
-    return 2;
-  }
+  if (!o.trace.empty())
+    if (std::string err = engine.trace().openFile(o.trace, "--trace " + o.trace); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing: %s\n", o.trace.c_str(),
+                   err.c_str());
+      return 2;
+    }
+  if (!o.log.empty())
+    if (std::string err = engine.log().openFile(o.log, "--log " + o.log); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing: %s\n", o.log.c_str(),
+                   err.c_str());
+      return 2;
+    }
   engine.log().echoToStdout(o.headless);
   // Headless runs leave the player's settings alone unless --prefs names a file, so that
   // every run starts from the same state.
@@ -264,7 +268,11 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     recorder.finish(engine);
     engine.journalObserver = nullptr;
   }
-  if (mode == Mode::Verify) return verifyVerdict(engine, rec, recording);
+  if (mode == Mode::Verify) code = verifyVerdict(engine, rec, recording);
+  // A file that was asked for and is not whole fails the run; each was reported as it failed.
+  if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() || !recorder.problem().empty())
+    return code ? code : 1;
+  if (mode == Mode::Verify) return code;
   if (o.bot && code == 0) {
     const Tournament* t = engine.service<Tournament>();
     if (!t || t->submissions().empty()) {
