@@ -12,6 +12,7 @@
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/ticket.h"
 #include "platform/tournament/tournament.h"
 
 namespace pd {
@@ -109,6 +110,7 @@ std::optional<int> optionsOfRecording(const RecordingInfo& rec, const char* what
   }
   o = std::move(merged);
   o.replaying = true;
+  o.ticketLine = rec.ticket.value_or("");
   if (rec.prefs) o.replayPrefs = *rec.prefs;
   return std::nullopt;
 }
@@ -141,6 +143,20 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
     std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
+  return std::nullopt;
+}
+
+// A ticket file holds one line; anything else is refused before the game starts.
+std::optional<int> readTicket(Options& o) {
+  constexpr size_t kMaxTicketBytes = 1024;
+  FileText file = readRegularFile(o.ticket, kMaxTicketBytes);
+  MatchTicket t;
+  std::optional<std::string> problem = file.text ? parseTicket(*file.text, t) : file.problem;
+  if (problem) {
+    std::fprintf(stderr, "pegdrop: --ticket %s: %s\n", o.ticket.c_str(), problem->c_str());
+    return 2;
+  }
+  o.ticketLine = ticketText(t);
   return std::nullopt;
 }
 
@@ -203,6 +219,13 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return 2;
     }
   }
+  if (!o.ticket.empty()) {
+    if (mode != Mode::Play) {
+      std::fprintf(stderr, "pegdrop: --ticket: a recording carries its own ticket\n");
+      return 2;
+    }
+    if (auto code = readTicket(o)) return *code;
+  }
   if (mode != Mode::Play) {
     o.headless = mode == Mode::Verify;
     o.bot = false;  // the recording holds every input
@@ -229,7 +252,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   }
   Recorder recorder;
   if (!o.record.empty()) {
-    if (std::string err = recorder.open(o.record, o, engine.prefs().text()); !err.empty()) {
+    if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
       return 2;
     }
