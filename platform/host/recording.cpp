@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/file_read.h"
 #include "platform/host/options.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
@@ -135,12 +137,36 @@ void Recorder::frame(const JournalFrame& f) {
   ++idle_;
 }
 
+// The lines that end a recording at this moment: the frames not yet written, the scores and
+// the trace's digest (the checksum follows them).
+std::vector<std::string> Recorder::footer(const Engine& engine) const {
+  std::vector<std::string> lines;
+  if (idle_ > 0) lines.push_back(fmt::format("frames {}", idle_));
+  if (auto* t = engine.service<Tournament>())
+    for (const Submission& s : t->submissions())
+      lines.push_back(fmt::format("# submitted {} {}", s.match, s.score));
+  lines.push_back(fmt::format("# trace {:016x}", engine.trace().digest()));
+  return lines;
+}
+
+std::string Recorder::snapshot(const Engine& engine) {
+  if (!file_.isOpen()) return {};
+  file_.flush();
+  FileText sofar = readRegularFile(path_, SIZE_MAX);
+  if (file_.failed() || !sofar.text) return {};
+  std::string text = std::move(*sofar.text);
+  uint64_t sum = checksum_;
+  for (const std::string& l : footer(engine)) {
+    text += l + "\n";
+    sum = digestOf("\n", digestOf(l, sum));
+  }
+  return text + fmt::format("# checksum {:016x}\n", sum);
+}
+
 void Recorder::finish(const Engine& engine) {
   if (!file_.isOpen()) return;
-  flushIdle();
-  if (auto* t = engine.service<Tournament>())
-    for (const Submission& s : t->submissions()) line(fmt::format("# submitted {} {}", s.match, s.score));
-  line(fmt::format("# trace {:016x}", engine.trace().digest()));
+  for (const std::string& l : footer(engine)) line(l);
+  idle_ = 0;
   const std::string last = fmt::format("# checksum {:016x}", checksum_);
   file_.write(last + "\n");
   file_.close();

@@ -73,12 +73,16 @@ class Recorder {
   void frame(const JournalFrame& f);
   /// Writes what is pending and the footer, and closes the file.
   void finish(const Engine& engine);
+  /// The whole recording as finish() would leave it were the run to end now (call it between
+  /// frames); the run goes on recording. Empty when nothing is being recorded.
+  std::string snapshot(const Engine& engine);
   /// The first failed write, empty while all went through.
   const std::string& problem() const { return file_.problem(); }
 
  private:
   void line(std::string_view text);
   void flushIdle();
+  std::vector<std::string> footer(const Engine& engine) const;
   OutputFile file_;
   std::string path_;
   uint64_t checksum_ = 0;
