@@ -51,8 +51,8 @@ std::string playerNameProblem(const std::string& name) {
   return visible ? std::string() : "the player name is only spaces";
 }
 
-TournamentApi::TournamentApi(Store& store, const TicketSigner& signer, ApiConfig config)
-    : store_(store), signer_(signer), c_(std::move(config)) {}
+TournamentApi::TournamentApi(Store& store, const TicketDesk& tickets, ApiConfig config)
+    : store_(store), tickets_(tickets), c_(std::move(config)) {}
 
 Answer TournamentApi::postTicket(const std::string& body) {
   if (body.size() > c_.maxTicketRequestBytes)
@@ -64,11 +64,11 @@ Answer TournamentApi::postTicket(const std::string& body) {
   const std::string player = j["player"].get<std::string>();
   if (std::string why = playerNameProblem(player); !why.empty()) return error(400, why);
   const int64_t now = unixNow();
-  Ticket t = signer_.issue(now, c_.ticketLifetime);
+  MatchTicket t = tickets_.issue(now, c_.ticketLifetime);
   std::lock_guard lock(mutex_);
   if (!store_.addTicket({t.nonce, player, t.seed, t.expires, now}, c_.limits))
     return error(429, fmt::format("at most {} tickets a minute for one player", c_.limits.ticketsPerPlayerMinute));
-  return ok(201, {{"ticket", t.text}, {"seed", t.seed}, {"expires", t.expires}, {"player", player}});
+  return ok(201, {{"ticket", ticketText(t)}, {"seed", t.seed}, {"expires", t.expires}, {"player", player}});
 }
 
 Answer TournamentApi::postEntry(const std::string& body) {
@@ -78,10 +78,9 @@ Answer TournamentApi::postEntry(const std::string& body) {
   auto text = recordedTicket(body);
   if (!text) return error(400, "the recording carries no ticket: a match of the tournament starts with one");
   std::string why;
-  auto t = signer_.check(*text, why);
-  if (!t) return error(400, why);
   const int64_t now = unixNow();
-  if (now > t->expires) return error(400, "the ticket has expired");
+  auto t = tickets_.check(*text, now, why);
+  if (!t) return error(400, why);
   std::lock_guard lock(mutex_);
   auto row = store_.ticket(t->nonce);
   if (!row) return error(400, "the ticket was not issued by this tournament");

@@ -32,7 +32,7 @@ struct ApiConfig {
 
 class TournamentApi {
  public:
-  TournamentApi(Store& store, const TicketSigner& signer, ApiConfig config);
+  TournamentApi(Store& store, const TicketDesk& tickets, ApiConfig config);
   /// Adds the routes to the server.
   void mount(httplib::Server& http);
 
@@ -50,7 +50,7 @@ class TournamentApi {
 
  private:
   Store& store_;
-  const TicketSigner& signer_;
+  const TicketDesk& tickets_;
   ApiConfig c_;
   std::mutex mutex_;  // one connection for every request thread
 };

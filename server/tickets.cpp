@@ -1,85 +1,28 @@
 #include "server/tickets.h"
 
 #include <fmt/format.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
-#include <charconv>
-#include <vector>
+#include <filesystem>
 
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/ticket_key_file.h"
 
 namespace pd::server {
 
-namespace {
-
-constexpr std::string_view kPrefix = "pd1";
-
-std::string hex(const unsigned char* p, size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s += fmt::format("{:02x}", p[i]);
-  return s;
+MatchTicket TicketDesk::issue(int64_t now, int64_t lifetime) const {
+  return issueTicket(key_, freshRunSeed(), now + lifetime);
 }
 
-std::string mac(const std::string& key, std::string_view body) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), int(key.size()), reinterpret_cast<const unsigned char*>(body.data()),
-       body.size(), out, &len);
-  return hex(out, len);
-}
-
-std::vector<std::string_view> split(std::string_view s, char c) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  for (size_t i = 0; i <= s.size(); ++i)
-    if (i == s.size() || s[i] == c) {
-      out.push_back(s.substr(start, i - start));
-      start = i + 1;
-    }
-  return out;
-}
-
-template <class T>
-bool number(std::string_view s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
-}
-
-}  // namespace
-
-Ticket TicketSigner::issue(int64_t now, int64_t lifetime) const {
-  unsigned char raw[24];
-  RAND_bytes(raw, int(sizeof raw));
-  Ticket t;
-  uint64_t seed = 0;
-  for (int i = 0; i < 8; ++i) seed = (seed << 8) | raw[i];
-  t.seed = seed & kSeedMask;
-  t.nonce = hex(raw + 8, 16);
-  t.expires = now + lifetime;
-  const std::string body = fmt::format("{}.{}.{}.{}", kPrefix, t.seed, t.nonce, t.expires);
-  t.text = body + "." + mac(key_, body);
-  return t;
-}
-
-std::optional<Ticket> TicketSigner::check(std::string_view text, std::string& why) const {
-  const auto parts = split(text, '.');
-  Ticket t;
-  if (parts.size() != 5 || parts[0] != kPrefix || !number(parts[1], t.seed) || parts[2].size() != 32 ||
-      !number(parts[3], t.expires)) {
-    why = "the ticket is malformed";
+std::optional<MatchTicket> TicketDesk::check(std::string_view text, int64_t now, std::string& why) const {
+  MatchTicket t;
+  if (auto problem = parseTicket(text, t)) {
+    why = "the ticket is malformed: " + *problem;
     return std::nullopt;
   }
-  const std::string_view body = text.substr(0, text.rfind('.'));
-  const std::string want = mac(key_, body);
-  if (parts[4].size() != want.size() || CRYPTO_memcmp(parts[4].data(), want.data(), want.size()) != 0) {
-    why = "the ticket is not signed by this tournament";
+  if (TicketCheck c = checkTicket(t, key_, now); !c) {
+    why = "the ticket does not count: " + c.reason;
     return std::nullopt;
   }
-  t.nonce = std::string(parts[2]);
-  t.text = std::string(text);
   return t;
 }
 
@@ -95,6 +38,15 @@ std::optional<std::string> recordedTicket(std::string_view recording) {
     pos = end + 1;
   }
   return std::nullopt;
+}
+
+std::string loadTournamentKey(const std::string& path, bool mayMake, TicketKey& key) {
+  std::error_code ec;
+  if (mayMake && !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    if (std::string problem = makeTicketKeyFile(path); !problem.empty())
+      return fmt::format("key file {}: {}", path, problem);
+  if (std::string problem = key.load(path); !problem.empty()) return fmt::format("key file {}: {}", path, problem);
+  return {};
 }
 
 }  // namespace pd::server

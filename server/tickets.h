@@ -1,35 +1,34 @@
 #pragma once
-// The tournament's match tickets as the server sees them: issuing one (a fresh seed and nonce,
-// an expiry, the signature) and reading one back from an entry.
+// The server's desk for match tickets: issuing one on a fresh seed, and reading one back from
+// an entry, checked against the tournament's key and clock.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/tournament/ticket.h"
+#include "platform/tournament/ticket_signing.h"
+
 namespace pd::server {
 
-struct Ticket {
-  uint64_t seed = 0;    // the match seed the game plays
-  std::string nonce;    // names the ticket in the store; each is accepted once
-  int64_t expires = 0;  // Unix seconds
-  std::string text;     // the signed form the game carries and the recording holds
-};
-
-class TicketSigner {
+class TicketDesk {
  public:
-  /// key: the tournament's secret, as read from its key file.
-  explicit TicketSigner(std::string key) : key_(std::move(key)) {}
-  /// A fresh ticket valid for lifetime seconds from now (Unix seconds).
-  Ticket issue(int64_t now, int64_t lifetime) const;
-  /// The ticket the text holds when its signature is the tournament's; otherwise nothing, with
-  /// why (expiry is not checked here: the caller knows its clock).
-  std::optional<Ticket> check(std::string_view text, std::string& why) const;
+  explicit TicketDesk(const TicketKey& key) : key_(key) {}
+  /// A fresh ticket on a random seed, good for lifetime seconds from now (Unix seconds).
+  MatchTicket issue(int64_t now, int64_t lifetime) const;
+  /// The ticket in text when it is well formed, signed with the key and not expired at now;
+  /// otherwise nothing, with why.
+  std::optional<MatchTicket> check(std::string_view text, int64_t now, std::string& why) const;
 
  private:
-  std::string key_;
+  const TicketKey& key_;
 };
 
-/// The ticket text a recording carries, if any.
+/// The ticket line a recording carries, if any.
 std::optional<std::string> recordedTicket(std::string_view recording);
+
+/// Reads the key file, or makes it first when there is none and mayMake is set. Returns the
+/// problem (naming the file, never the key), empty when key is loaded.
+std::string loadTournamentKey(const std::string& path, bool mayMake, TicketKey& key);
 
 }  // namespace pd::server

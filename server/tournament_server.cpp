@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/key_file.h"
 #include "server/store.h"
+#include "server/tickets.h"
 #include "server/verify_worker.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +43,9 @@ int runServer(const ServerOptions& o) {
   std::signal(SIGPIPE, SIG_IGN);
 
   // Workers on another machine share the store but must have the tournament's own key.
-  KeyFile key = o.workerOnly ? readKeyFile(o.keyFile) : readOrMakeKeyFile(o.keyFile);
-  if (!key.problem.empty()) {
-    std::fprintf(stderr, "pegdrop-server: %s\n", key.problem.c_str());
+  TicketKey key;
+  if (std::string problem = loadTournamentKey(o.keyFile, !o.workerOnly, key); !problem.empty()) {
+    std::fprintf(stderr, "pegdrop-server: %s\n", problem.c_str());
     return 2;
   }
   if (!fs::exists(o.game)) {
@@ -85,8 +85,8 @@ int runServer(const ServerOptions& o) {
     std::fflush(stdout);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } else {
-    TicketSigner signer(key.key);
-    TournamentApi api(*httpStore, signer, o.api);
+    TicketDesk desk(key);
+    TournamentApi api(*httpStore, desk, o.api);
     httplib::Server http;
     api.mount(http);
     int port = o.port;

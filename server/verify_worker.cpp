@@ -1,10 +1,11 @@
 #include "server/verify_worker.h"
 
 #include <fmt/format.h>
-#include <openssl/rand.h>
 
 #include <chrono>
 #include <thread>
+
+#include "platform/tournament/match_random.h"
 
 namespace pd::server {
 
@@ -14,10 +15,8 @@ int64_t unixNow() {
 }
 
 VerifyWorker::VerifyWorker(WorkerConfig c) : c_(std::move(c)) {
-  unsigned char raw[6];
-  RAND_bytes(raw, int(sizeof raw));
-  token_ = c_.name + "-";
-  for (unsigned char x : raw) token_ += fmt::format("{:02x}", x);
+  // Unique among the workers of every machine: a claim names its holder.
+  token_ = fmt::format("{}-{:x}", c_.name, freshRunSeed());
 }
 
 bool VerifyWorker::once(Store& store) {

@@ -1,6 +1,8 @@
 #pragma once
 // A program started in the background and left running: for tools and tests that start a
-// server or a worker, stop it, or kill it at a moment of their choosing.
+// server or a worker, stop it, or kill it at a moment of their choosing. It is killed when the
+// thread that started it ends, so a crashed test leaves nothing running: start it from a
+// thread that outlives it.
 #include <string>
 #include <vector>
 

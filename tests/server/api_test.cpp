@@ -18,13 +18,14 @@ namespace {
 struct LiveApi {
   pdtest::TempDir& dir;
   Store store;
-  TicketSigner signer{"an example key of the tournament"};
+  pd::TicketKey key{std::string(40, 'k')};
+  TicketDesk desk{key};
   TournamentApi api;
   httplib::Server http;
   std::thread thread;
   int port = 0;
 
-  LiveApi(pdtest::TempDir& d, ApiConfig c = {}) : dir(d), store(d / "t.sqlite"), api(store, signer, c) {
+  LiveApi(pdtest::TempDir& d, ApiConfig c = {}) : dir(d), store(d / "t.sqlite"), api(store, desk, c) {
     api.mount(http);
     port = http.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { http.listen_after_bind(); });
@@ -53,7 +54,7 @@ TEST(Api, ATicketsEntryIsQueuedAndReadBack) {
   EXPECT_EQ(ticket["player"], "Ann Lee");
   EXPECT_GT(ticket["expires"].get<int64_t>(), unixNow());
   std::string why;
-  auto checked = live.signer.check(ticket["ticket"].get<std::string>(), why);
+  auto checked = live.desk.check(ticket["ticket"].get<std::string>(), unixNow(), why);
   ASSERT_TRUE(checked) << why;
   EXPECT_EQ(checked->seed, ticket["seed"].get<uint64_t>());
 
@@ -92,9 +93,9 @@ TEST(Api, BadRequestsGetAClearRefusal) {
   const std::string good = live.ticket("bob");
   std::string forged = good;
   forged.back() = forged.back() == '0' ? '1' : '0';
-  TicketSigner otherKey("the key of some other tournament");
-  const std::string foreign = otherKey.issue(unixNow(), 600).text;
-  const std::string expired = live.signer.issue(unixNow() - 1000, 600).text;
+  pd::TicketKey otherKey(std::string(40, 'o'));
+  const std::string foreign = pd::ticketText(TicketDesk(otherKey).issue(unixNow(), 600));
+  const std::string expired = pd::ticketText(live.desk.issue(unixNow() - 1000, 600));
   struct Case {
     const char* method;
     std::string path, body;
@@ -112,11 +113,11 @@ TEST(Api, BadRequestsGetAClearRefusal) {
       {"POST", "/api/entries", "", 400, "not a recording"},
       {"POST", "/api/entries", "hello", 400, "not a recording"},
       {"POST", "/api/entries", "# pegdrop recording 1\nframes 3\n", 400, "carries no ticket"},
-      {"POST", "/api/entries", pdtest::bareEntry("pd1.1.2.3"), 400, "malformed"},
-      {"POST", "/api/entries", pdtest::bareEntry(forged), 400, "not signed by this tournament"},
-      {"POST", "/api/entries", pdtest::bareEntry(foreign), 400, "not signed by this tournament"},
-      {"POST", "/api/entries", pdtest::bareEntry(expired), 400, "expired"},
-      {"POST", "/api/entries", pdtest::bareEntry(live.signer.issue(unixNow(), 600).text), 400, "not issued by this"},
+      {"POST", "/api/entries", pdtest::bareEntry("pegdrop-ticket 1 seed=1"), 400, "malformed"},
+      {"POST", "/api/entries", pdtest::bareEntry(forged), 400, "signature is not the tournament's"},
+      {"POST", "/api/entries", pdtest::bareEntry(foreign), 400, "signature is not the tournament's"},
+      {"POST", "/api/entries", pdtest::bareEntry(expired), 400, "it expired at"},
+      {"POST", "/api/entries", pdtest::bareEntry(pd::ticketText(live.desk.issue(unixNow(), 600))), 400, "not issued by this"},
       {"POST", "/api/entries", pdtest::bareEntry(good) + std::string(5000, '#'), 413, "too large"},
       {"GET", "/api/entries/abc", "", 400, "positive whole number"},
       {"GET", "/api/entries/-3", "", 400, "positive whole number"},

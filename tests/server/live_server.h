@@ -26,7 +26,10 @@ inline std::string readAll(const std::string& path) {
 class LiveServer {
  public:
   /// Starts it with these options (after --data-dir and --listen); false when no address shows.
-  bool start(const std::string& dataDir, std::vector<std::string> options = {}) {
+  bool start(const std::string& dataDir, std::vector<std::string> options = {}) { return startOn(dataDir, 0, options); }
+  /// The same on a given port (0: any free one).
+  bool startOn(const std::string& dataDir, int port, std::vector<std::string> options) {
+    port_ = port;
     static int started = 0;
     log_ = fmt::format("{}/server-{}.log", dataDir, ++started);
     std::vector<std::string> argv = {PEGDROP_SERVER_BINARY, "--data-dir", dataDir, "--listen", "127.0.0.1:" + std::to_string(port_)};
@@ -47,7 +50,6 @@ class LiveServer {
     }
     return false;
   }
-  /// The same port again after a stop (0 the first time: any free one).
   int port() const { return port_; }
   pd::ChildProcess& process() { return process_; }
   std::string log() const { return readAll(log_); }

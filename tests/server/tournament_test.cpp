@@ -77,13 +77,13 @@ TEST(Tournament, ABadStartIsRefusedWithTheReason) {
   struct Case {
     std::string args, says;
   } cases[] = {
-      {"--key " + key, "others may read or write it"},
+      {"--key " + key, "may be read or written by others"},
       {"--listen nowhere", "expected ADDR:PORT"},
       {"--listen 127.0.0.1:70000", "expected ADDR:PORT"},
       {"--workers -1", "--workers"},
       {"--game /no/such/pegdrop", "there is no such program"},
       {"--db postgresql://nobody@127.0.0.1:1/none", "cannot connect"},
-      {"worker --key " + (dir / "missing.key"), "there is no such file"},
+      {"worker --key " + (dir / "missing.key"), "cannot be read: No such file"},
   };
   for (const Case& c : cases) {
     const int code = std::system(fmt::format("{} --data-dir {} {} >{} 2>&1", PEGDROP_SERVER_BINARY,
