@@ -114,11 +114,11 @@ std::optional<Claim> Store::claim(const std::string& token, int64_t now, int64_t
       "UPDATE entries SET claim = $1, claimed_at = $2, attempts = attempts + 1 WHERE id = ("
       "SELECT id FROM entries WHERE state = 'pending' AND (claim IS NULL OR claimed_at < $3) "
       "ORDER BY id LIMIT 1" +
-      skip + ") RETURNING id, recording, ticket, attempts";
+      skip + ") RETURNING id, recording, ticket, attempts, received";
   return inTransaction(*db_, [&]() -> std::optional<Claim> {
     auto r = db_->first(sql, {token, now, staleBefore});
     if (!r) return std::nullopt;
-    return Claim{r->integer(0), token, r->text(1), r->text(2), int(r->integer(3))};
+    return Claim{r->integer(0), token, r->text(1), r->text(2), int(r->integer(3)), r->integer(4)};
   });
 }
 

@@ -35,6 +35,7 @@ struct Verdict {
   int32_t score = 0;
   std::string level;
   std::string reason;  // why it was refused
+  std::string nonce;   // the ticket its replay was checked against
 };
 
 struct EntryView {
@@ -57,6 +58,7 @@ struct Claim {
   int64_t id = 0;
   std::string token, recording, ticket;
   int attempts = 0;  // this claim included
+  int64_t received = 0;
 };
 
 enum class AddResult { Added, TicketSpent, TicketLimit, PlayerLimit };

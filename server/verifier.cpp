@@ -39,11 +39,15 @@ std::optional<Verdict> jsonVerdict(const std::string& out) {
   auto j = nlohmann::json::parse(out, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   Verdict v;
-  v.verified = j.value("verdict", std::string()) == "verified";
+  // Only an entry counts: a recording verified as practice or play has no checked ticket.
+  v.verified = j.value("verdict", std::string()) == "entry";
   if (j.contains("score") && j["score"].is_number_integer()) v.score = j["score"].get<int32_t>();
   if (j.contains("level") && j["level"].is_string()) v.level = j["level"].get<std::string>();
   if (j.contains("reason") && j["reason"].is_string()) v.reason = j["reason"].get<std::string>();
-  if (!v.verified && v.reason.empty()) v.reason = "the replay does not reach the recorded score";
+  if (j.contains("ticket") && j["ticket"].is_object() && j["ticket"].contains("nonce") && j["ticket"]["nonce"].is_string())
+    v.nonce = j["ticket"]["nonce"].get<std::string>();
+  if (!v.verified && v.reason.empty()) v.reason = "it is not an entry of the tournament";
+  if (v.verified && !v.reason.empty()) v.verified = false;
   return v;
 }
 
@@ -88,12 +92,19 @@ std::optional<Verdict> verifyEntry(const VerifierConfig& c, const Claim& entry) 
     f << entry.recording;
     if (!f.flush()) return std::nullopt;
   }
-  std::vector<std::string> args = {c.game, "verify", path};
+  // The ticket's expiry is checked against the entry's arrival, not against a late replay.
+  std::vector<std::string> args = {c.game, "verify", path, "--json", "--key", c.keyFile, "--now",
+                                   std::to_string(entry.received)};
   ProcessResult run = runBounded(args, c.limits);
   std::error_code ec;
   fs::remove(path, ec);
   if (!run.started) return std::nullopt;
-  return readVerdict(run, path, c.limits.seconds);
+  Verdict v = readVerdict(run, path, c.limits.seconds);
+  if (v.verified && v.nonce != entry.ticket) {
+    v.verified = false;
+    v.reason = "its replay was checked against another ticket than the one it was sent with";
+  }
+  return v;
 }
 
 }  // namespace pd::server

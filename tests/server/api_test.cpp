@@ -69,7 +69,7 @@ TEST(Api, ATicketsEntryIsQueuedAndReadBack) {
 
   // Decided by a worker: the answer carries the score and rank, and the board and page show it.
   auto claim = live.store.claim("w", unixNow(), 0);
-  ASSERT_TRUE(live.store.decide(*claim, {true, 4520, "Rings", ""}, unixNow()));
+  ASSERT_TRUE(live.store.decide(*claim, {true, 4520, "Rings", "", ""}, unixNow()));
   const json done = json::parse(c.Get(fmt::format("/api/entries/{}", id))->body);
   EXPECT_EQ(done["status"], "verified");
   EXPECT_EQ(done["score"], 4520);

@@ -79,8 +79,12 @@ TEST(Verdicts, WhatTheVerifierSaysBecomesTheVerdict) {
       {run(-1, "", "", 11), false, 0, "its replay was killed by signal 11 (Segmentation fault)"},
       {run(-1, "", "", 0, true), false, 0, "its replay ran past its 20 s and was stopped"},
       {run(0, "nothing that says verified\n"), false, 0, "the replay does not reach the recorded score"},
-      {run(0, R"({"verdict": "verified", "score": 812, "level": "Rings"})"), true, 812, ""},
-      {run(1, R"({"verdict": "refused", "reason": "the ticket has expired"})"), false, 0, "the ticket has expired"},
+      {run(0, R"({"verdict": "entry", "score": 812, "level": "Rings", "reason": "", "ticket": {"nonce": "ab"}})"), true,
+       812, ""},
+      {run(0, R"({"verdict": "verified", "kind": "practice", "score": 812, "reason": ""})"), false, 812,
+       "it is not an entry of the tournament"},
+      {run(1, R"({"verdict": "refused", "score": 9000, "reason": "its ticket does not count: it expired at 5"})"), false,
+       9000, "its ticket does not count: it expired at 5"},
   };
   for (const Case& c : cases) {
     auto v = server::readVerdict(c.result, path, 20);

@@ -86,9 +86,9 @@ inline std::vector<LoadEntry> prepareLoad(int port, const std::string& dir, int 
       e.honest = k == 0;
     }
     LoadEntry& honest = out[size_t(p * (1 + forgedEach))];
-    const std::string rec = fmt::format("{}/{}.rec", dir, player);
-    auto run = pd::runBounded({PEGDROP_BINARY, "--headless", "--bot", "--seed",
-                               std::to_string(honest.ticket["seed"].get<uint64_t>()), "--record", rec},
+    const std::string rec = fmt::format("{}/{}.rec", dir, player), file = fmt::format("{}/{}.ticket", dir, player);
+    std::ofstream(file) << honest.ticket["ticket"].get<std::string>() << "\n";
+    auto run = pd::runBounded({PEGDROP_BINARY, "--headless", "--bot", "--ticket", file, "--record", rec},
                               {60, 0, 1 << 20});
     std::smatch sm;
     if (!run.exited(0) || !std::regex_search(run.out, sm, std::regex(R"(final score (\d+))"))) {
@@ -100,13 +100,15 @@ inline std::vector<LoadEntry> prepareLoad(int port, const std::string& dir, int 
     for (int k = 0; k <= forgedEach; ++k) {
       LoadEntry& e = out[size_t(p * (1 + forgedEach) + k)];
       e.score = std::stoi(sm[1].str());
+      // A forged entry: the honest recording on a ticket of its own, its score raised.
       std::string r = text;
       if (!e.honest) {
+        r = std::regex_replace(r, std::regex(R"(# ticket [^\n]*)"), "# ticket " + e.ticket["ticket"].get<std::string>());
         r = std::regex_replace(r, std::regex(R"(# submitted 1 \d+)"), fmt::format("# submitted 1 {}", e.score + 1000 * k));
         r.erase(r.rfind("# checksum "));
         r += fmt::format("# checksum {:016x}\n", pd::digestOf(r));
       }
-      e.recording = withTicket(r, e.ticket["ticket"].get<std::string>());
+      e.recording = r;
     }
   });
   if (!problem.empty()) out.clear();

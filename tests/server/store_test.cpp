@@ -24,7 +24,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     EXPECT_EQ(s.addEntry(t, "# pegdrop recording 1\n", now, l, id), AddResult::Added);
     return id;
   }
-  static Verdict verified(int32_t score, std::string level = "Rings") { return {true, score, std::move(level), ""}; }
+  static Verdict verified(int32_t score, std::string level = "Rings") { return {true, score, std::move(level), "", ""}; }
 };
 
 TEST_P(StoreTest, LimitsTicketsAndEntriesPerPlayerAndTicket) {
@@ -102,7 +102,7 @@ TEST_P(StoreTest, TheLeaderboardRanksEachPlayersBestAndTiesShareARank) {
     s.addTicket(ticket(nonce, plays[i].player), {1000, 1000, 1000});
     ids.push_back(add(s, *s.ticket(nonce), 1000, {1000, 1000, 1000}));
     auto c = s.claim("w", 2000, 0);
-    Verdict v = plays[i].verified ? verified(plays[i].score) : Verdict{false, 0, "", "forged"};
+    Verdict v = plays[i].verified ? verified(plays[i].score) : Verdict{false, 0, "", "forged", ""};
     ASSERT_TRUE(s.decide(*c, v, 2000 + int64_t(i)));
   }
   auto board = s.leaderboard(10);

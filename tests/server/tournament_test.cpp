@@ -11,15 +11,17 @@
 
 namespace {
 
-// A bot's match recorded on the ticket's seed, carrying the ticket.
+// A bot's match played on the ticket, which its recording carries.
 std::string botEntry(const pdtest::TempDir& dir, const nlohmann::json& ticket, int& score) {
-  const std::string rec = dir / fmt::format("bot-{}.rec", ticket["seed"].get<uint64_t>());
-  auto r = pdtest::runProgram(fmt::format("--headless --bot --seed {} --record {}", ticket["seed"].get<uint64_t>(), rec));
+  const uint64_t seed = ticket["seed"].get<uint64_t>();
+  const std::string rec = dir / fmt::format("bot-{}.rec", seed), file = dir / fmt::format("ticket-{}", seed);
+  std::ofstream(file) << ticket["ticket"].get<std::string>() << "\n";
+  auto r = pdtest::runProgram(fmt::format("--headless --bot --ticket {} --record {}", file, rec));
   EXPECT_EQ(r.code, 0) << r.err;
   std::smatch m;
   EXPECT_TRUE(std::regex_search(r.out, m, std::regex(R"(final score (\d+))"))) << r.out;
   score = m.empty() ? -1 : std::stoi(m[1].str());
-  return pdtest::withTicket(pdtest::readAll(rec), ticket["ticket"].get<std::string>());
+  return pdtest::readAll(rec);
 }
 
 std::string forgedScore(const std::string& entry, int score) {
