@@ -60,7 +60,9 @@ class PageLoop {
     fitToPage();
     events_.clear();
     input_.poll(events_);
-    const float realDt = float(now - last_);
+    keepGameKeys(engine_, events_);
+    // Never below the shortest step a script holds, so that a recording of it reads back.
+    const float realDt = std::max(float(now - last_), Time::kMinFrameDelta);
     last_ = now;
     const double before = emscripten_get_now();
     engine_.frame(events_, realDt);

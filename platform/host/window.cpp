@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,6 +49,7 @@ int runWindowed(Engine& engine, const Options& options) {
     if (options.seconds && engine.time().realtime() >= *options.seconds) break;
     events.clear();
     if (!input.poll(events)) break;
+    keepGameKeys(engine, events);
     Uint64 now = SDL_GetPerformanceCounter();
     // Never below the shortest step a script holds, so that a recording of it reads back.
     float realDt = std::max(float(double(now - last) / freq), Time::kMinFrameDelta);

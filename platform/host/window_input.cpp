@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine.h"
+#include "platform/host/game_facts.h"
+
 namespace pd {
 
 bool WindowInput::poll(std::vector<InputEvent>& out) {
@@ -85,6 +88,15 @@ int WindowInput::fingerId(SDL_FingerID f, bool begin) {
   }
   fingers_[f] = id;
   return id;
+}
+
+void keepGameKeys(Engine& engine, std::vector<InputEvent>& events) {
+  const GameFacts* game = engine.service<GameFacts>();
+  if (!game || engine.input().editor()) return;
+  std::erase_if(events, [game](const InputEvent& e) {
+    return e.kind == InputEvent::Kind::Key &&
+           std::find(game->playerKeys.begin(), game->playerKeys.end(), e.key) == game->playerKeys.end();
+  });
 }
 
 }  // namespace pd

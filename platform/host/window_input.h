@@ -11,6 +11,8 @@
 
 namespace pd {
 
+class Engine;
+
 class WindowInput {
  public:
   explicit WindowInput(Presentation::Backend& b) : b_(b) {}
@@ -25,5 +27,9 @@ class WindowInput {
   std::map<SDL_FingerID, int> fingers_;
   bool mouseTouch_ = false;
 };
+
+/// Keys the game does not answer never reach it, nor a recording, which a verifier would refuse
+/// for them: a stray press is not input. Inside the editor every key goes through.
+void keepGameKeys(Engine& engine, std::vector<InputEvent>& events);
 
 }  // namespace pd
