@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/host/game_facts.h"
 #include "platform/host/run.h"
 #include "platform/presentation/backend.h"
 #include "platform/presentation/presentation.h"
@@ -113,6 +114,17 @@ class WindowInput {
   bool mouseTouch_ = false;
 };
 
+// Keys the game does not answer never reach it, nor a recording, which a verifier would refuse
+// for them: a stray press is not input. Inside the editor every key goes through.
+void keepGameKeys(Engine& engine, std::vector<InputEvent>& events) {
+  const GameFacts* game = engine.service<GameFacts>();
+  if (!game || engine.input().editor()) return;
+  std::erase_if(events, [game](const InputEvent& e) {
+    return e.kind == InputEvent::Kind::Key &&
+           std::find(game->playerKeys.begin(), game->playerKeys.end(), e.key) == game->playerKeys.end();
+  });
+}
+
 }  // namespace
 
 std::string displayProblem() {
@@ -147,6 +159,7 @@ int runWindowed(Engine& engine, const Options& options) {
     if (options.seconds && engine.time().realtime() >= *options.seconds) break;
     events.clear();
     if (!input.poll(events)) break;
+    keepGameKeys(engine, events);
     Uint64 now = SDL_GetPerformanceCounter();
     // Never below the shortest step a script holds, so that a recording of it reads back.
     float realDt = std::max(float(double(now - last) / freq), Time::kMinFrameDelta);
