@@ -23,7 +23,7 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
   auto mode = SubmitMode::parse(o.platformSubmit);
   if (!mode) {
     engine.log().warning(
-        fmt::format("--platform-submit '{}' is not ok, none or fail:REASON; using ok", o.platformSubmit));
+        fmt::format("--platform-submit '{}' is not ok, none, server or fail:REASON; using ok", o.platformSubmit));
     mode = SubmitMode{};
   }
   auto& t = engine.provide(std::make_unique<Tournament>(engine, runSeed, *mode));

@@ -20,18 +20,6 @@ using json = nlohmann::json;
 
 namespace pd {
 
-bool isPlatformAnswerKind(const std::string& k) {
-  return k == "ticket" || k == "ticket-refused" || k == "verified" || k == "refused" || k == "unsent";
-}
-
-std::string platformUrlProblem(const std::string& url) {
-  if (url.rfind("http://", 0) != 0) return "a tournament server's address starts with http://";
-  const std::string rest = url.substr(7);
-  if (rest.empty() || rest.find_first_of("/?# ") < rest.find_last_not_of('/'))
-    return "a tournament server's address is http://HOST:PORT, with nothing after it";
-  return {};
-}
-
 namespace {
 
 constexpr double kVerdictWait = 60;  // seconds an entry is followed before the client gives up
