@@ -129,14 +129,14 @@ void keepGameKeys(Engine& engine, std::vector<InputEvent>& events) {
 
 std::string displayProblem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-  // Without a display SDL falls back to drawing into memory: a window nobody can see, while
-  // the player's settings and journal would still be written.
+  // Without a display SDL falls back to drawing into memory, and asked for by name it does the
+  // same: either way a window nobody can see, while the player's settings and journal would
+  // still be written.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   std::string problem;
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !(asked && std::strcmp(asked, driver) == 0))
-    problem = "no display was found";
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    problem = SDL_getenv("SDL_VIDEODRIVER") ? fmt::format("the video driver {} has no display", driver)
+                                             : std::string("no display was found");
   // With a display the window opens next: keeping video up spares a second connection to it,
   // a good part of the time to the first frame. It goes with the process.
   if (!problem.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
