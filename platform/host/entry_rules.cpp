@@ -48,7 +48,9 @@ std::string inputProblem(const Script& script, const GameFacts& game) {
 
 std::string entryProblem(const RecordingInfo& rec, const Script& script, const GameFacts* game) {
   if (!rec.checksum) return "it was never finished: it has no checksum";
-  if (rec.linesAfterChecksum > 0) return fmt::format("it has {} lines after its checksum", rec.linesAfterChecksum);
+  if (rec.linesAfterChecksum > 0)
+    return fmt::format("it has {} {} after its checksum", rec.linesAfterChecksum,
+                       rec.linesAfterChecksum == 1 ? "line" : "lines");
   for (const auto& [name, value] : rec.options)
     if (!isEntryOption(name)) return fmt::format("it was played with {}, which an entry may not use", name);
   for (const auto& [name, file] : rec.inputs)
