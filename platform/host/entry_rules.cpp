@@ -56,6 +56,7 @@ std::string entryProblem(const RecordingInfo& rec, const Script& script, const G
     if (!isEntryOption(name)) return fmt::format("it was played with {}, which an entry may not use", name);
   for (const auto& [name, file] : rec.inputs)
     return fmt::format("it was played with {} {} of its own", name == "--level" ? "a level" : "sounds", file);
+  if (rec.tickets > 1) return fmt::format("it names {} tickets; an entry plays one", rec.tickets);
   if (std::string p = identityProblem(rec, game); !p.empty()) return p;
   return inputProblem(script, *game);
 }

@@ -194,6 +194,9 @@ TEST_F(Entry, StrictVerificationRefusesEveryForgeryAndAcceptsTheHonestEntry) {
                                               std::regex("\n# build [^\n]*"), "")),
        "format 1"},
       {"no ticket", resealed(replaced(honest, ticketLine, "\n")), "no ticket: a practice run is never an entry"},
+      {"two tickets", resealed(replaced(honest, ticketLine, "\n# ticket " + otherSeed + "\n# ticket " +
+                                                                pd::ticketText(ticket) + "\n")),
+       "it names 2 tickets"},
       {"a ticket of another key", resealed(replaced(honest, ticketLine, "\n# ticket " + otherSigner + "\n")),
        "its signature is not the tournament's"},
       {"a ticket for another board", resealed(replaced(honest, ticketLine, "\n# ticket " + otherSeed + "\n")),
