@@ -64,6 +64,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--start-scene", o.startScene, "Open this scene first instead of Init");
   app.add_flag("--bot", o.bot, "Let a bot play");
   app.add_option("--record", o.record, "Write the run's input as a script that replays it");
+  app.add_option("--ticket", o.ticket, "A tournament's match ticket: the first match plays its seed")
+      ->type_name("FILE");
 
   app.add_option("--prefs", o.prefs, "Preferences file");
   app.add_option("--log", o.log, "Also write the log to this file");

@@ -23,6 +23,8 @@ struct Options {
   std::string startScene;         // open this scene first instead of "Init"
   bool bot = false;               // a bot plays the match
   std::string record;             // write the run's input journal here, as a script
+  std::string ticket;             // a tournament's match ticket file: the first match plays its seed
+  std::string ticketLine;         // the ticket itself (from that file, or from a recording)
   // A recording drives the run (--script of a recording, verify, replay): the player's data
   // folder and settings file are left alone, the settings start as recorded and no link opens.
   bool replaying = false;

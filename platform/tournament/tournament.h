@@ -19,6 +19,7 @@
 #include "platform/tournament/journal.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/scene_router.h"
+#include "platform/tournament/ticket.h"
 
 namespace pd {
 
@@ -44,6 +45,13 @@ struct Submission {
 /// What the platform's screens show.
 enum class PlatformScreen { Lobby, Results };
 
+/// One line of a match's tally as the game shows it: what scored, and how much.
+struct TallyLine {
+  std::string label;
+  std::string value;
+  bool operator==(const TallyLine&) const = default;
+};
+
 /// The match result the results screen shows.
 struct MatchResult {
   int64_t match = 0;
@@ -51,6 +59,8 @@ struct MatchResult {
   bool recorded = false;  // in the journal
   std::string problem;    // why it is not, when it is not
   Standing standing;      // among the journal's scores, when recorded
+  std::string level;      // as the game named it; empty when it did not
+  std::vector<TallyLine> tally;
 };
 
 class Tournament : public System {
@@ -83,11 +93,24 @@ class Tournament : public System {
   /// The match being played (number 0 before the first one) and its seed.
   const MatchDescription& currentMatch() const { return match_; }
   /// The seed the next match will have.
-  uint64_t nextMatchSeed() const { return matchSeed(runSeed_, match_.number + 1); }
+  uint64_t nextMatchSeed() const;
+  /// Every match begun in this run, in order.
+  const std::vector<MatchDescription>& matches() const { return matches_; }
+  /// A tournament's ticket for the next match: that match plays the ticket's seed. A run
+  /// holds one ticket; the matches after its own are practice, of the run's seeds.
+  void setTicket(MatchTicket t) { ticket_ = std::move(t); }
+  const std::optional<MatchTicket>& ticket() const { return ticket_; }
+  /// The number of the match that played the ticket; 0 while none has.
+  int64_t ticketMatch() const { return ticketMatch_; }
   uint64_t runSeed() const { return runSeed_; }
   /// The game names the level it laid out for the current match (kept in the journal).
   void setMatchLevel(std::string level) { level_ = std::move(level); }
   const std::string& matchLevel() const { return level_; }
+  /// The game names the boosters it dealt to the current match, in their slots' order.
+  void setMatchDeal(std::vector<std::string> boosters) { deal_ = std::move(boosters); }
+  const std::vector<std::string>& matchDeal() const { return deal_; }
+  /// The game hands over the current match's tally, which the results screen shows.
+  void setMatchTally(std::vector<TallyLine> lines) { tally_ = std::move(lines); }
 
   // --- score submission --------------------------------------------------------------------
   using SuccessFn = std::function<void()>;
@@ -140,9 +163,11 @@ class Tournament : public System {
     AliveToken owner;
     MatchDescription match;
     std::string level;
+    std::vector<TallyLine> tally;
   };
   void answer(Pending& p);
-  std::string recordScore(int32_t score, const MatchDescription& m, const std::string& level);
+  std::string recordScore(int32_t score, const MatchDescription& m, const std::string& level,
+                          const std::vector<TallyLine>& tally);
   void showScreen(PlatformScreen s);
 
   Engine& engine_;
@@ -150,8 +175,13 @@ class Tournament : public System {
   SubmitMode mode_;
   float latency_ = kDefaultLatency;
   MatchDescription match_;
+  std::vector<MatchDescription> matches_;
+  std::optional<MatchTicket> ticket_;
+  int64_t ticketMatch_ = 0;
   MatchRandom random_;
   std::string level_;
+  std::vector<TallyLine> tally_;
+  std::vector<std::string> deal_;
   std::vector<Pending> pending_;
   std::vector<Submission> submitted_;
   MatchJournal journal_;
