@@ -44,6 +44,11 @@ struct Options {
   std::string soundsDir;  // sound files that replace synthesized clips by number
   // Game content
   std::string level;  // lay out this level file instead of a drawn one
+  // Verifying (pegdrop verify)
+  bool dev = false;             // development recordings: no entry rules, no ticket
+  bool json = false;            // the verdict as one JSON object
+  std::string key;              // the tournament's key file, to check the recording's ticket
+  std::optional<int64_t> now;   // seconds since 1970 to check expiry at; else the wall clock
   // Outside services
   std::string platformSubmit = "ok";      // ok | none | fail:REASON
   std::string push = "available";         // available | unavailable:STATUS

@@ -3,16 +3,20 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
+#include "platform/host/entry_rules.h"
+#include "platform/host/game_facts.h"
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/ticket.h"
+#include "platform/tournament/ticket_signing.h"
 #include "platform/tournament/tournament.h"
 
 namespace pd {
@@ -146,6 +150,24 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
   return std::nullopt;
 }
 
+// The verifier's options: the tournament's key, when given, and its own clock.
+std::optional<int> verifySettings(const Options& o, TicketKey& key, VerifySettings& out) {
+  out.dev = o.dev;
+  out.json = o.json;
+  out.now = o.now ? *o.now : int64_t(std::time(nullptr));
+  if (o.key.empty()) return std::nullopt;
+  if (o.dev) {
+    std::fprintf(stderr, "pegdrop: verify --key judges entries; --dev recordings are never one\n");
+    return 2;
+  }
+  if (std::string problem = key.load(o.key); !problem.empty()) {
+    std::fprintf(stderr, "pegdrop: --key %s: %s\n", o.key.c_str(), problem.c_str());
+    return 2;
+  }
+  out.key = &key;
+  return std::nullopt;
+}
+
 // A ticket file holds one line; anything else is refused before the game starts.
 std::optional<int> readTicket(Options& o) {
   constexpr size_t kMaxTicketBytes = 1024;
@@ -219,6 +241,14 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return 2;
     }
   }
+  VerifySettings verifying;
+  TicketKey key;
+  if (mode == Mode::Verify) {
+    if (auto code = verifySettings(o, key, verifying)) return *code;
+  } else if (o.dev || o.json || !o.key.empty() || o.now) {
+    std::fprintf(stderr, "pegdrop: --dev, --json, --key and --now are options of pegdrop verify\n");
+    return 2;
+  }
   if (!o.ticket.empty()) {
     if (mode != Mode::Play) {
       std::fprintf(stderr, "pegdrop: --ticket: a recording carries its own ticket\n");
@@ -258,6 +288,11 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     }
     engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
   }
+  if (mode == Mode::Verify && !verifying.dev) {
+    // Refused from its text alone: the replay of a recording that cannot count costs nothing.
+    if (std::string problem = entryProblem(rec, *script, engine.service<GameFacts>()); !problem.empty())
+      return verifyVerdict(nullptr, rec, recording, verifying, problem);
+  }
   engine.loadSceneNow(first);
   int code = 0;
   if (mode == Mode::Replay)
@@ -268,7 +303,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     recorder.finish(engine);
     engine.journalObserver = nullptr;
   }
-  if (mode == Mode::Verify) code = verifyVerdict(engine, rec, recording);
+  if (mode == Mode::Verify) code = verifyVerdict(&engine, rec, recording, verifying);
   // A file that was asked for and is not whole fails the run; each was reported as it failed.
   if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() || !recorder.problem().empty())
     return code ? code : 1;
