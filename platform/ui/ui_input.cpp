@@ -1,6 +1,5 @@
 #include "platform/ui/ui_input.h"
 
-#include "platform/anim/animator.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/widgets.h"
@@ -69,8 +68,6 @@ void UiInput::beginFrame() {
 void UiInput::pressBack() {
   // Under an open panel only its own back button counts; a panel without one keeps the key.
   GameObject* top = topVeiledObject(engine_);
-  // A panel on its way out is closed already.
-  if (const auto* a = top ? top->get<Animator>() : nullptr; a && a->currentState() == "PopOut") return;
   for (Button* b : componentList<Button>(engine_)) {
     if (!b->back || !b->isInteractable()) continue;
     bool inTop = !top;
