@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -26,6 +27,8 @@ constexpr uint64_t kDefaultSeed = 20261222;
 // Far above any script written by hand or by a tool (an hour's recording in a window is
 // about 5 MB); bounds what a wrong file can cost.
 constexpr size_t kMaxScriptBytes = 16 << 20;
+// Comment lines a recording holds beside its commands: a header and its submitted scores.
+constexpr size_t kRecordingCommentLines = 1000;
 
 std::chrono::steady_clock::time_point started() {
   static const auto t = std::chrono::steady_clock::now();
@@ -129,7 +132,16 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
     std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
-  // A recording's commands are bounded before they take the memory.
+  // A recording's commands are bounded before they take the memory, and its lines before they
+  // take the time: a recorder writes a command a line and a few comments.
+  if (rec.format) {
+    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+    if (lines > bounds.commands() + kRecordingCommentLines) {
+      std::fprintf(stderr, "pegdrop: %s %s: %zu lines, more than one match's recording holds\n", what,
+                   path.c_str(), lines);
+      return 2;
+    }
+  }
   if (auto err = parseScript(text, script, rec.format ? bounds.commands() : SIZE_MAX)) {
     std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
     return 2;

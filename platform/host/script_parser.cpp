@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+
 
 #include "platform/engine/time.h"
 
@@ -13,11 +13,24 @@ namespace pd {
 
 namespace {
 
+// Split on the same whitespace as std::isspace in the C locale, without a stream per line: a
+// recording can hold half a million lines.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;
-  std::istringstream in{std::string(line)};
-  for (std::string w; in >> w;) out.push_back(w);
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isSpace(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !isSpace(line[i])) ++i;
+    if (i > start) out.emplace_back(line.substr(start, i - start));
+  }
   return out;
+}
+
+bool blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), isSpace);
 }
 
 // Bounds that keep every number of a script finite as a float and within an int: a pixel far
@@ -209,7 +222,7 @@ std::optional<ScriptError> parseScript(std::string_view text, Script& out, size_
       auto w = words(line.substr(0, hash));
       if (!(w.size() >= 1 && w[0] == "push")) line = line.substr(0, hash);
     }
-    if (words(line).empty()) {
+    if (blank(line)) {
       if (end == text.size()) break;
       continue;
     }
