@@ -85,6 +85,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--sounds", o.soundsDir, "Folder of sound files that replace clips by number")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--audio-out", o.audioOut, "Write the sound to this WAV file instead of playing it")
+      ->type_name("FILE.wav");
   app.add_option("--level", o.level, "Lay out this level file")->check(CLI::ExistingFile);
 
   app.add_flag("--dev", o.dev, "verify: a development recording (any option and script input, no ticket)");

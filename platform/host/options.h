@@ -42,6 +42,7 @@ struct Options {
   // Audio
   bool mute = false;
   std::string soundsDir;  // sound files that replace synthesized clips by number
+  std::string audioOut;   // a WAV file that gets the mix instead of the sound card
   // Game content
   std::string level;  // lay out this level file instead of a drawn one
   // Verifying (pegdrop verify)

@@ -70,7 +70,10 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
-  installSubsystems(engine, o);
+  if (std::string err = installSubsystems(engine, o); !err.empty()) {
+    std::fprintf(stderr, "pegdrop: %s\n", err.c_str());
+    return 2;
+  }
   if (setup) return setup(engine, o);
   return std::nullopt;
 }
