@@ -248,6 +248,23 @@ TEST(ResultsScreen, OffersTheRecordingWhereItCanBeHandedOverAndMovesNothingElse)
   EXPECT_GT(offering.download->y, plain.menu->y + 60) << "at the foot, below the panel";
   EXPECT_TRUE(offering.pressed);
   EXPECT_TRUE(offering.servedOnce) << "one press, one hand-over";
+
+TEST_F(SubmissionTest, TheProgressionRoomChartsTheScoresOldestFirstWithTheBestInGold) {
+  t->journal().open(MatchJournal::kInMemory);
+  for (int32_t score : {400, 1290, 90, 1290, 700}) {
+    ASSERT_TRUE(t->beginMatch());
+    t->setMatchLevel("Rows");
+    submit(score);
+    pdtest::runSeconds(e, 0.6);
+  }
+  auto* room = &e.create("room").add<PlatformProgressionRoom>();
+  room->setUp(*t);
+  EXPECT_EQ(room->lines,
+            (std::vector<std::string>{"Best: 1,290", "Matches played: 5", "Last match: Rows, 700"}));
+  std::vector<std::pair<int32_t, bool>> bars;
+  for (const auto& b : room->chart) bars.push_back({b.score, b.best});
+  EXPECT_EQ(bars, (std::vector<std::pair<int32_t, bool>>{{400, false}, {1290, true}, {90, false}, {1290, false},
+                                                         {700, false}}));
 }
 
 }  // namespace
