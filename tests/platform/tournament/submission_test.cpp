@@ -248,6 +248,7 @@ TEST(ResultsScreen, OffersTheRecordingWhereItCanBeHandedOverAndMovesNothingElse)
   EXPECT_GT(offering.download->y, plain.menu->y + 60) << "at the foot, below the panel";
   EXPECT_TRUE(offering.pressed);
   EXPECT_TRUE(offering.servedOnce) << "one press, one hand-over";
+}
 
 TEST_F(SubmissionTest, TheProgressionRoomChartsTheScoresOldestFirstWithTheBestInGold) {
   t->journal().open(MatchJournal::kInMemory);
