@@ -70,7 +70,10 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
-  installSubsystems(engine, o);
+  if (std::string err = installSubsystems(engine, o); !err.empty()) {
+    std::fprintf(stderr, "pegdrop: %s\n", err.c_str());
+    return 2;
+  }
   if (setup) return setup(engine, o);
   return std::nullopt;
 }
@@ -273,7 +276,10 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     o.bot = false;  // the recording holds every input
   }
   // A recorded run names its seed, and both generators use it, so the header says it all.
-  if (!o.record.empty() && !o.seed) o.seed = freshRunSeed();
+  // A run against a tournament server records itself (in memory when not asked to): its entry
+  // is that recording.
+  const bool entries = !o.platformUrl.empty() && mode == Mode::Play;
+  if ((!o.record.empty() || entries) && !o.seed) o.seed = freshRunSeed();
   // Before anything of the player's is opened: a window nobody sees must not write to it.
   if (!o.headless) {
     if (std::string problem = displayProblem(); !problem.empty()) {
@@ -284,7 +290,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   }
 
   Engine engine;
-  if (!o.record.empty() || o.replaying) engine.trace().keepDigest(true);
+  if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
@@ -293,12 +299,16 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     return 2;
   }
   Recorder recorder;
-  if (!o.record.empty()) {
+  if (!o.record.empty() || entries) {
     if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
       return 2;
     }
-    engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
+    engine.journalObserver = [&recorder, &engine](const JournalFrame& f) {
+      // Before this frame's events: the entry ends with the frame of its submission.
+      if (auto* t = engine.service<Tournament>(); t && t->wantsEntry()) t->sendEntry(recorder.snapshot(engine));
+      recorder.frame(f);
+    };
   }
   if (mode == Mode::Verify && !verifying.dev) {
     // Refused from its text alone: the replay of a recording that cannot count costs nothing.

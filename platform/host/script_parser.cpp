@@ -8,6 +8,7 @@
 
 
 #include "platform/engine/time.h"
+#include "platform/tournament/platform_client.h"
 
 namespace pd {
 
@@ -186,6 +187,12 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     }
     return fmt::format("platform: '{}' is not match, exit, progression, tutorial or submit", ev);
   }
+  if (c.name == "answer") {
+    if (w.size() < 3 || !isPlatformAnswerKind(std::string(w[1])))
+      return "answer takes a kind (ticket, ticket-refused, verified, refused, unsent) and a text";
+    c.args = {std::string(w[1]), restAfter(raw, 2)};
+    return {};
+  }
   if (c.name == "push") {
     if (w.size() < 3 || (w[1] != "message" && w[1] != "token"))
       return "push takes message JSON or token TEXT";
@@ -220,7 +227,7 @@ std::optional<ScriptError> parseScript(std::string_view text, Script& out, size_
     if (auto hash = line.find('#'); hash != std::string_view::npos) {
       // '#' starts a comment, except inside the JSON of a push message.
       auto w = words(line.substr(0, hash));
-      if (!(w.size() >= 1 && w[0] == "push")) line = line.substr(0, hash);
+      if (!(w.size() >= 1 && (w[0] == "push" || w[0] == "answer"))) line = line.substr(0, hash);
     }
     if (blank(line)) {
       if (end == text.size()) break;
