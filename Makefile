@@ -6,7 +6,10 @@ ARGS ?=
 FUZZ_SECONDS ?= 300
 SOAK_MATCHES ?= 240
 
-.PHONY: play test build deps bench asan test-asan soak fuzz clean
+WEB_BUILD ?= build/emscripten
+PORT ?= 8080
+
+.PHONY: play test build deps bench asan test-asan soak fuzz web web-serve clean
 
 deps:
 	scripts/install-deps
@@ -45,6 +48,18 @@ soak: asan
 fuzz:
 	scripts/install-deps fuzz
 	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+
+# The browser game: a static site in build/web (and the same game for Node in build/web-node).
+# Its libraries are built once from Debian's sources into ~/.cache/pegdrop/web-libs.
+# emscripten's JavaScript optimizer needs Debian's acorn module.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	scripts/install-deps web
+	cmake --preset web -DPEGDROP_WEB_LIBS="$$(JOBS=$(JOBS) scripts/web-libs)" >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	scripts/web-serve $(PORT)
 
 clean:
 	rm -rf build

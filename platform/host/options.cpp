@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/number_text.h"
 #include "platform/engine/time.h"
 
 namespace pd {
@@ -17,9 +18,7 @@ namespace {
 // let NaN pass every range and wrap -1 round to the largest seed.
 std::optional<double> realIn(const std::string& s, double lo, double hi) {
   double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
-    return std::nullopt;
+  if (!readNumber(s, v) || v < lo || v > hi) return std::nullopt;
   return v;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
@@ -204,7 +205,15 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     }
   }
 
-  Engine engine;
+  // In a browser the frame loop goes on after runGame has returned: the run is owned by the
+  // function that ends it.
+  struct Run {
+    Engine engine;
+    Recorder recorder;
+  };
+  auto run = std::make_shared<Run>();
+  Engine& engine = run->engine;
+  Recorder& recorder = run->recorder;
   if (!o.record.empty() || o.replaying) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
@@ -213,7 +222,6 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());
     return 2;
   }
-  Recorder recorder;
   if (!o.record.empty()) {
     if (std::string err = recorder.open(o.record, o, engine.prefs().text()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
@@ -222,17 +230,17 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
   }
   engine.loadSceneNow(first);
-  int code = 0;
-  if (mode == Mode::Replay)
-    code = runReplayWindow(engine, o, std::move(*script));
-  else
-    code = o.headless ? runHeadless(engine, o, std::move(script)) : runWindowed(engine, o);
-  if (!o.record.empty()) {
-    recorder.finish(engine);
-    engine.journalObserver = nullptr;
-  }
-  if (mode == Mode::Verify) return verifyVerdict(engine, rec, recording);
-  return code;
+  auto end = [run, record = !o.record.empty(), verify = mode == Mode::Verify, rec, recording](int code) {
+    if (record) {
+      run->recorder.finish(run->engine);
+      run->engine.journalObserver = nullptr;
+    }
+    if (verify) return verifyVerdict(run->engine, rec, recording);
+    return code;
+  };
+  if (mode == Mode::Replay) return end(runReplayWindow(engine, o, std::move(*script)));
+  if (o.headless) return end(runHeadless(engine, o, std::move(script)));
+  return runWindowedThen(engine, o, end);
 }
 
 }  // namespace pd

@@ -1,6 +1,10 @@
 // The windowed frame loop: SDL events become the engine's input events, frames are paced at
-// the target frame rate, and each frame's real duration is measured.
+// the target frame rate (in a browser, by its animation frames), and each frame's real duration
+// is measured.
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -127,44 +131,115 @@ std::string displayProblem() {
   return problem;
 }
 
-int runWindowed(Engine& engine, const Options& options) {
+namespace {
+
+// One frame of the window: its events, then the engine's frame with the real time since the last.
+class WindowLoop {
+ public:
+  WindowLoop(Engine& engine, const Options& options, Presentation::Backend& backend)
+      : engine_(engine), options_(options), input_(backend), freq_(double(SDL_GetPerformanceFrequency())),
+        last_(SDL_GetPerformanceCounter()) {}
+
+  /// Runs one frame; false once the run is over (the window closed, the game quit, a limit).
+  bool frame() {
+    if (engine_.quitRequested()) return false;
+    if (options_.frames && engine_.time().frameCount() >= *options_.frames) return false;
+    if (options_.seconds && engine_.time().realtime() >= *options_.seconds) return false;
+    events_.clear();
+    if (!input_.poll(events_)) return false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    float realDt = float(double(now - last_) / freq_);
+    last_ = now;
+    engine_.frame(events_, realDt);
+    if (engine_.time().frameCount() == 1)
+      engine_.log().deviceInfo(fmt::format("first frame shown {:.1f} ms after start", msSinceStart()));
+    return true;
+  }
+
+  double seconds() const { return double(SDL_GetPerformanceCounter()) / freq_; }
+
+ private:
+  Engine& engine_;
+  const Options& options_;
+  WindowInput input_;
+  const double freq_;
+  Uint64 last_;
+  std::vector<InputEvent> events_;
+};
+
+Presentation::Backend* windowBackend(Engine& engine) {
   Presentation* p = engine.service<Presentation>();
   if (!p || !p->backend().window) {
     std::fprintf(stderr, "pegdrop: no window could be opened (see the log); try --headless\n");
-    return 1;
+    return nullptr;
   }
-  WindowInput input(p->backend());
-  const double freq = double(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double next = double(last) / freq;
-  std::vector<InputEvent> events;
-  while (!engine.quitRequested()) {
-    if (options.frames && engine.time().frameCount() >= *options.frames) break;
-    if (options.seconds && engine.time().realtime() >= *options.seconds) break;
-    events.clear();
-    if (!input.poll(events)) break;
-    Uint64 now = SDL_GetPerformanceCounter();
-    float realDt = float(double(now - last) / freq);
-    last = now;
-    engine.frame(events, realDt);
-    if (engine.time().frameCount() == 1)
-      engine.log().deviceInfo(fmt::format("first frame shown {:.1f} ms after start", msSinceStart()));
+  return &p->backend();
+}
 
+}  // namespace
+
+#ifndef __EMSCRIPTEN__
+
+int runWindowed(Engine& engine, const Options& options) {
+  Presentation::Backend* backend = windowBackend(engine);
+  if (!backend) return 1;
+  WindowLoop loop(engine, options, *backend);
+  double next = loop.seconds();
+  while (loop.frame()) {
     // Pace to the target rate: sleep most of the rest, then wait out the last moment.
     const int fps = engine.time().targetFrameRate();
     if (fps <= 0) continue;
     const double period = 1.0 / fps;
     next += period;
-    double t = double(SDL_GetPerformanceCounter()) / freq;
+    double t = loop.seconds();
     if (t > next + period) next = t;  // far behind: start over rather than rush
     while (t < next) {
       double left = next - t;
       if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
-      t = double(SDL_GetPerformanceCounter()) / freq;
+      t = loop.seconds();
     }
   }
   engine.trace().flush();
   return 0;
 }
+
+int runWindowedThen(Engine& engine, const Options& options, const std::function<int(int)>& ended) {
+  return ended(runWindowed(engine, options));
+}
+
+#else
+
+// The browser calls a frame at each of its animation frames, which pace the game; nothing may
+// block its page. The loop outlives runGame, so it owns what it needs until the run is over.
+namespace {
+struct BrowserLoop {
+  BrowserLoop(Engine& e, const Options& o, Presentation::Backend& b, std::function<int(int)> end)
+      : options(o), loop(e, options, b), engine(e), ended(std::move(end)) {}
+  const Options options;
+  WindowLoop loop;
+  Engine& engine;
+  std::function<int(int)> ended;
+};
+
+void browserFrame(void* arg) {
+  auto* state = static_cast<BrowserLoop*>(arg);
+  if (state->loop.frame()) return;
+  emscripten_cancel_main_loop();
+  state->engine.trace().flush();
+  std::function<int(int)> ended = std::move(state->ended);
+  delete state;
+  ended(0);
+}
+}  // namespace
+
+int runWindowedThen(Engine& engine, const Options& options, const std::function<int(int)>& ended) {
+  Presentation::Backend* backend = windowBackend(engine);
+  if (!backend) return ended(1);
+  auto* state = new BrowserLoop(engine, options, *backend, ended);
+  emscripten_set_main_loop_arg(browserFrame, state, 0, false);
+  return 0;
+}
+
+#endif
 
 }  // namespace pd
