@@ -9,9 +9,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
 #include "platform/host/recording.h"
+#include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/tournament.h"
 
 namespace pd {
 
@@ -32,14 +34,18 @@ double msSinceStart() {
 }
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
-  if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
-    std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing\n", o.trace.c_str());
-    return 2;
-  }
-  if (!o.log.empty() && !engine.log().openFile(o.log)) {
-    std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing\n", o.log.c_str());
-    return 2;
-  }
+  if (!o.trace.empty())
+    if (std::string err = engine.trace().openFile(o.trace, "--trace " + o.trace); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing: %s\n", o.trace.c_str(),
+                   err.c_str());
+      return 2;
+    }
+  if (!o.log.empty())
+    if (std::string err = engine.log().openFile(o.log, "--log " + o.log); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing: %s\n", o.log.c_str(),
+                   err.c_str());
+      return 2;
+    }
   engine.log().echoToStdout(o.headless);
   // Headless runs leave the player's settings alone unless --prefs names a file, so that
   // every run starts from the same state.
@@ -76,37 +82,50 @@ std::optional<int> readFile(const std::string& path, const char* what, std::stri
   return std::nullopt;
 }
 
-// The command line after the options of a recording's header, which it overrides.
-std::optional<int> parseAfter(const std::vector<std::pair<std::string, std::string>>& recorded,
-                              const std::vector<std::string>& args, Options& o) {
-  auto given = [&](const std::string& name) {
-    for (const std::string& a : args)
-      if (a == name || a.rfind(name + "=", 0) == 0) return true;
-    return false;
-  };
+// The command line, over what o already holds.
+std::optional<int> parseArgs(const std::vector<std::string>& args, Options& o) {
   std::vector<std::string> all{"pegdrop"};
-  for (auto& [name, value] : recorded) {
-    if (given(name)) continue;
-    all.push_back(name);
-    if (!value.empty()) all.push_back(value);
-  }
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   return parseOptions(int(argv.size()), argv.data(), o);
 }
 
+// A recording's options, each read as the value of its name and never as a command line, then
+// the command line over them.
+std::optional<int> optionsOfRecording(const RecordingInfo& rec, const char* what, const std::string& path,
+                                      const std::vector<std::string>& args, Options& o) {
+  Options merged;
+  for (auto& [name, value] : rec.options)
+    if (std::string problem = setReplayableOption(name, value, merged); !problem.empty()) {
+      std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), problem.c_str());
+      return 2;
+    }
+  if (auto code = parseArgs(args, merged)) return code;
+  for (auto& [name, file] : rec.inputs) {
+    const std::string& given = name == "--level" ? merged.level : merged.soundsDir;
+    if (given.empty())
+      std::fprintf(stderr, "pegdrop: %s %s: the recorded run read %s %s; give it again to replay the run\n",
+                   what, path.c_str(), name.c_str(), file.c_str());
+  }
+  o = std::move(merged);
+  o.replaying = true;
+  if (rec.prefs) o.replayPrefs = *rec.prefs;
+  return std::nullopt;
+}
+
 // Reads and checks the whole script before anything runs; a bad line stops the program. A
 // recording also brings the options and settings its run started with.
 std::optional<int> loadScript(const std::string& path, const char* what, const std::vector<std::string>& args,
-                              Options& o, Script& script, RecordingInfo& rec) {
+                              const RecordingBounds& bounds, Options& o, Script& script, RecordingInfo& rec) {
   std::string text;
   if (auto code = readFile(path, what, text)) return code;
   if (auto err = readRecordingInfo(text, rec)) {
     std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
-  if (auto err = parseScript(text, script)) {
+  // A recording's commands are bounded before they take the memory.
+  if (auto err = parseScript(text, script, rec.format ? bounds.commands() : SIZE_MAX)) {
     std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
     return 2;
   }
@@ -118,16 +137,11 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
                    path.c_str(), c.line);
       return 2;
     }
-  Options alone;
-  if (parseAfter(rec.options, {}, alone)) {
-    std::fprintf(stderr, "pegdrop: %s %s: the recording's options are refused (above)\n", what, path.c_str());
+  if (auto code = optionsOfRecording(rec, what, path, args, o)) return code;
+  if (auto err = checkRecordingBounds(script, float(o.dt), bounds)) {
+    std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
-  Options merged;
-  if (auto code = parseAfter(rec.options, args, merged)) return code;
-  o = std::move(merged);
-  o.replaying = true;
-  if (rec.prefs) o.replayPrefs = *rec.prefs;
   return std::nullopt;
 }
 
@@ -156,7 +170,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
   return 0;
 }
 
-int runGame(int argc, char** argv, const GameSetup& setup) {
+int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds) {
   started();
   std::vector<std::string> args(argv + 1, argv + argc);
   Mode mode = Mode::Play;
@@ -172,7 +186,7 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     args.erase(args.begin(), args.begin() + 2);
   }
   Options o;
-  if (auto code = parseAfter({}, args, o)) return *code;
+  if (auto code = parseArgs(args, o)) return *code;
   if (mode == Mode::Play && !o.script.empty() && !o.headless) {
     std::fprintf(stderr, "pegdrop: --script needs --headless\n");
     return 2;
@@ -183,7 +197,7 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
   if (!scriptPath.empty()) {
     script.emplace();
     const char* what = mode == Mode::Play ? "--script" : (mode == Mode::Verify ? "verify" : "replay");
-    if (auto code = loadScript(scriptPath, what, args, o, *script, rec)) return *code;
+    if (auto code = loadScript(scriptPath, what, args, bounds, o, *script, rec)) return *code;
     if (mode != Mode::Play && !rec.format) {
       std::fprintf(stderr, "pegdrop: %s %s: not a recording (its first line is not \"%s%d\")\n", what,
                    scriptPath.c_str(), kRecordingFirstLine, kRecordingFormat);
@@ -230,12 +244,27 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
   }
   engine.loadSceneNow(first);
-  auto end = [run, record = !o.record.empty(), verify = mode == Mode::Verify, rec, recording](int code) {
+  auto end = [run, record = !o.record.empty(), verify = mode == Mode::Verify, bot = o.bot, rec,
+              recording](int code) {
+    Engine& engine = run->engine;
     if (record) {
-      run->recorder.finish(run->engine);
-      run->engine.journalObserver = nullptr;
+      run->recorder.finish(engine);
+      engine.journalObserver = nullptr;
     }
-    if (verify) return verifyVerdict(run->engine, rec, recording);
+    if (verify) code = verifyVerdict(engine, rec, recording);
+    // A file that was asked for and is not whole fails the run; each was reported as it failed.
+    if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() ||
+        !run->recorder.problem().empty())
+      return code ? code : 1;
+    if (verify) return code;
+    if (bot && code == 0) {
+      const Tournament* t = engine.service<Tournament>();
+      if (!t || t->submissions().empty()) {
+        std::fprintf(stderr, "pegdrop: --bot: the run ended in the scene \"%s\" without a submitted score\n",
+                     engine.sceneName().c_str());
+        return 1;
+      }
+    }
     return code;
   };
   if (mode == Mode::Replay) return end(runReplayWindow(engine, o, std::move(*script)));

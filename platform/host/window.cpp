@@ -148,7 +148,8 @@ class WindowLoop {
     events_.clear();
     if (!input_.poll(events_)) return false;
     Uint64 now = SDL_GetPerformanceCounter();
-    float realDt = float(double(now - last_) / freq_);
+    // Never below the shortest step a script holds, so that a recording of it reads back.
+    float realDt = std::max(float(double(now - last_) / freq_), Time::kMinFrameDelta);
     last_ = now;
     engine_.frame(events_, realDt);
     if (engine_.time().frameCount() == 1)
