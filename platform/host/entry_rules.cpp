@@ -13,8 +13,9 @@ namespace pd {
 
 namespace {
 
-// The commands a recorder writes for a person's input; the rest only a script makes.
-constexpr std::string_view kPersonCommands[] = {"step", "frames", "touch", "mouse", "key"};
+// The commands a recorder writes for a person's input and a tournament server's answers; the
+// rest only a script makes.
+constexpr std::string_view kPersonCommands[] = {"step", "frames", "touch", "mouse", "key", "answer"};
 
 std::string identityProblem(const RecordingInfo& rec, const GameFacts* game) {
   if (rec.format < kRecordingFormat || !rec.floatProfile || !rec.content)
