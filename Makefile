@@ -4,6 +4,8 @@ ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 300
+# ON makes every compiler warning an error (CI); a build with OFF still shows them.
+WERROR ?= OFF
 SOAK_MATCHES ?= 240
 # ccache keys compilations by paths below the checkout, so another clone hits the same cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -12,13 +14,13 @@ export CCACHE_NOHASHDIR := 1
 WEB_BUILD ?= build/emscripten
 PORT ?= 8080
 
-.PHONY: play test build deps bench asan test-asan soak fuzz web web-serve clean
+.PHONY: play test build deps bench asan test-asan soak fuzz tidy web web-serve clean
 
 deps:
 	scripts/install-deps
 
 build: deps
-	cmake --preset release >/dev/null
+	cmake --preset release -DPEGDROP_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A window when there is a display, a headless bot match otherwise.
@@ -36,7 +38,7 @@ bench: build
 
 # The same tests with address, undefined-behaviour and leak checks.
 asan: deps
-	cmake --preset asan >/dev/null
+	cmake --preset asan -DPEGDROP_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: asan
@@ -50,7 +52,15 @@ soak: asan
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
 fuzz:
 	scripts/install-deps fuzz
-	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+	WERROR=$(WERROR) JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+
+# The checks of .clang-tidy over the game's own code (not its tests), with the release build's
+# compile commands; any finding fails.
+TIDY_DIRS = platform|core|match|physics|boosters|audio|ui|results|messaging|scenes|app|soak
+tidy: build
+	scripts/install-deps tidy
+	run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/($(TIDY_DIRS))/' >$(BUILD)/tidy.log 2>&1 \
+	  || { grep -E 'warning:|error:' $(BUILD)/tidy.log; exit 1; }
 
 # The browser game: a static site in build/web (and the same game for Node in build/web-node).
 # Its libraries are built once from Debian's sources into ~/.cache/pegdrop/web-libs.

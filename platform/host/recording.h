@@ -43,7 +43,8 @@ struct RecordingInfo {
   std::string version;
   std::optional<std::string> floatProfile;  // "# build"
   std::optional<ContentIdentity> content;
-  std::optional<std::string> ticket;  // the ticket's line, checked for its form
+  std::optional<std::string> ticket;  // the ticket's line, checked for its form (the last one)
+  int tickets = 0;                    // ticket lines
   std::vector<std::pair<std::string, std::string>> options;  // ("--seed", "5"); value empty for a flag
   std::vector<std::pair<std::string, std::string>> inputs;   // ("--level", "a.json"): never opened
   std::optional<std::string> prefs;

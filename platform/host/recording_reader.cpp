@@ -70,6 +70,7 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
       MatchTicket ticket;
       if (auto problem = parseTicket(*t, ticket)) return bad(fmt::format("the ticket: {}", *problem));
       out.ticket = ticketText(ticket);
+      ++out.tickets;
     } else if (auto o = after(line, "option")) {
       auto space = o->find(' ');
       std::string name(o->substr(0, space));
