@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR := 1
 WEB_BUILD ?= build/emscripten
 PORT ?= 8080
 
-.PHONY: play test build deps bench asan test-asan soak fuzz tidy web web-serve clean
+.PHONY: play test build deps bench asan test-asan test-tsan soak fuzz tidy web web-serve clean
 
 deps:
 	scripts/install-deps
@@ -43,6 +43,14 @@ asan: deps
 
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
+
+# The audio tests (the mixer's queue, the threads that render sounds) under the thread
+# sanitizer; only what they need is built.
+TSAN_TESTS = test_platform_audio test_audio
+test-tsan: deps
+	cmake --preset tsan -DPEGDROP_WERROR=$(WERROR) >/dev/null
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$$t || exit 1; done
 
 # SOAK_MATCHES headless bot matches of many seeds, levels and frame steps in the asan build,
 # each checked from its trace.

@@ -12,6 +12,9 @@
 #include "platform/engine/file_read.h"
 #include "platform/host/entry_rules.h"
 #include "platform/host/game_facts.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/browser_start.h"
+#endif
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
@@ -226,6 +229,10 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds) {
   started();
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef __EMSCRIPTEN__
+  // A page has no command line: its address's parameters stand for one.
+  if (auto code = startPage(args)) return *code;
+#endif
   Mode mode = Mode::Play;
   std::string recording;
   if (!args.empty() && (args[0] == "verify" || args[0] == "replay")) {
@@ -290,15 +297,10 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     }
   }
 
-  // In a browser the frame loop goes on after runGame has returned: the run is owned by the
-  // function that ends it.
-  struct Run {
-    Engine engine;
-    Recorder recorder;
-  };
-  auto run = std::make_shared<Run>();
-  Engine& engine = run->engine;
-  Recorder& recorder = run->recorder;
+  // In a browser the frame loop goes on after runGame has returned: the engine is owned by the
+  // function that ends the run.
+  auto owned = std::make_shared<Engine>();
+  Engine& engine = *owned;
   if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
@@ -307,6 +309,8 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());
     return 2;
   }
+  // A service, so that a host which serves downloads of the recording finds it.
+  Recorder& recorder = engine.provide(std::make_unique<Recorder>());
   if (!o.record.empty() || entries) {
     if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
@@ -324,17 +328,18 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return verifyVerdict(nullptr, rec, recording, verifying, problem);
   }
   engine.loadSceneNow(first);
-  auto end = [run, record = !o.record.empty(), verify = mode == Mode::Verify, bot = o.bot, rec, recording,
-              verifying](int code) {
-    Engine& engine = run->engine;
+  auto end = [owned, recorded = &recorder, record = !o.record.empty(), verify = mode == Mode::Verify, bot = o.bot, rec,
+              recording, verifying](int code) {
+    Engine& engine = *owned;
+    Recorder& recorder = *recorded;
     if (record) {
-      run->recorder.finish(engine);
+      recorder.finish(engine);
       engine.journalObserver = nullptr;
     }
     if (verify) code = verifyVerdict(&engine, rec, recording, verifying);
     // A file that was asked for and is not whole fails the run; each was reported as it failed.
     if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() ||
-        !run->recorder.problem().empty())
+        !recorder.problem().empty())
       return code ? code : 1;
     if (verify) return code;
     if (bot && code == 0) {
