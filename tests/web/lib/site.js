@@ -13,6 +13,7 @@ const types = {
 
 /** Starts serving dir; resolves to {url, bytesServed(), close()}. */
 function serve(dir) {
+  dir = path.resolve(dir);
   let served = 0;
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
