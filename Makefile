@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 300
 SOAK_MATCHES ?= 240
+# ccache keys compilations by paths below the checkout, so another clone hits the same cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: play test build deps bench asan test-asan soak fuzz clean
 

@@ -1,6 +1,8 @@
 #pragma once
 // The bot's hand: the gestures a person makes (a sideways swipe, a tap, a press of a button),
-// each spread over the frames a finger needs, queued as the input of those frames.
+// each spread over the frames a finger needs, queued as the input of those frames. A gesture
+// belongs to the scene it began in: when another scene replaces it, the rest of the gesture
+// is dropped but its releases, so a press never lands on the next scene.
 #include <deque>
 #include <vector>
 
@@ -18,6 +20,8 @@ class Hand {
   static constexpr pd::Vec2 kBoardMiddle{270, 620};
 
   bool busy() const { return !frames_.empty(); }
+  /// Whether the last gesture was cut short by a scene load (until the next one begins).
+  bool cut() const { return cut_; }
   /// A swipe of dx pixels to the right (left when negative): down, one move, up, one frame
   /// each, so the cannon turns by its ratio times dx and the release does not fire.
   void swipe(float dx);
@@ -29,7 +33,15 @@ class Hand {
   void step(pd::Engine& e);
 
  private:
-  std::deque<std::vector<pd::InputEvent>> frames_;
+  struct Frame {
+    std::vector<pd::InputEvent> events;
+    bool first = false;  // the first frame of a gesture
+  };
+  void add(std::vector<pd::InputEvent> events);
+  void cutGesture(pd::Engine& e);
+  std::deque<Frame> frames_;
+  uint64_t scene_ = 0;  // Engine::sceneLoads() when the gesture under way began
+  bool adding_ = false, cut_ = false;
 };
 
 }  // namespace pegdrop::bot

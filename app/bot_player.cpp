@@ -103,19 +103,32 @@ void BotPlayer::update() {
 }
 
 void BotPlayer::playMenus(double now) {
-  if (now < nextActionAt_) return;
-  nextActionAt_ = now + kPause;
+  // A scene just reached is looked at a moment before anything on it is pressed.
+  if (engine().sceneLoads() != sceneSeen_) {
+    sceneSeen_ = engine().sceneLoads();
+    nextActionAt_ = now + kPause;
+  }
+  if (now < nextActionAt_ || hand_.busy()) return;
+  // A press that opens another scene waits for it; one that led nowhere is made again later.
+  auto pressAndWait = [&](const char* handler) {
+    nextActionAt_ = now + (press(handler) ? kSceneWait : kPause);
+  };
   const std::string& scene = engine().sceneName();
+  const pd::Tournament* t = engine().service<pd::Tournament>();
   if (scene == kMenuScene) {
-    press("ClickOnPlayButton");
-  } else if (scene == pd::Tournament::kScene) {
-    if (!played_) {
-      press("ClickOnPlayMatch");
-      return;
+    pressAndWait("ClickOnPlayButton");
+  } else if (scene == pd::Tournament::kProgressionRoomScene) {
+    pressAndWait("ClickOnBack");
+  } else if (scene == pd::Tournament::kScene && t) {
+    if (!played_ && t->screen() == pd::PlatformScreen::Lobby) {
+      pressAndWait("ClickOnPlayMatch");
+    } else if (!played_) {
+      pressAndWait("ClickOnContinue");  // the results of a match before the bot's
+    } else if (resultsSince_ < 0) {
+      resultsSince_ = now;  // one match a run: after its results, the bot is done
+    } else if (now - resultsSince_ >= kLinger) {
+      finish();
     }
-    // One match a run: after its results, the bot is done.
-    if (resultsSince_ < 0) resultsSince_ = now;
-    if (now - resultsSince_ >= kLinger) finish();
   }
 }
 

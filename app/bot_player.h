@@ -24,6 +24,8 @@ class BotPlayer : public pd::Component {
   static constexpr double kPause = 0.6;
   /// Seconds the tally is watched before the submit button is pressed (its count-up is over).
   static constexpr double kWatchTally = 7.0;
+  /// Seconds a press that opens another scene waits for it before the bot tries again.
+  static constexpr double kSceneWait = 5.0;
   /// Seconds the platform's results stay on screen before the run ends.
   static constexpr double kLinger = 2.0;
   /// The aim is good enough within this many degrees of the one chosen.
@@ -55,6 +57,7 @@ class BotPlayer : public pd::Component {
   double settledAt_ = -1;     // game time the board was last seen settled
   int corrections_ = 0;
   double nextActionAt_ = 0;
+  uint64_t sceneSeen_ = 0;  // Engine::sceneLoads() of the scene last looked at
   double tallySince_ = -1, resultsSince_ = -1;
   bool played_ = false;  // the match scene has been reached
 };

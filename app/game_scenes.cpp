@@ -6,6 +6,7 @@
 #include "app/boot_scene.h"
 #include "app/orvel_init_loader.h"
 #include "app/scene_names.h"
+#include "core/process_start.h"
 #include "match/level_file.h"
 #include "platform/engine/engine.h"
 #include "platform/host/options.h"
@@ -26,6 +27,8 @@ void addInitGuard(pd::Engine& e) {
 }  // namespace
 
 std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& options) {
+  // A run after another in the same process starts as the first did.
+  RestoreProcessStartValues();
   LevelChoice levels;
   if (!options.level.empty()) {
     auto result = loadLevelFile(options.level);

@@ -55,7 +55,6 @@ void BoostersController::onCreate() {
   consumableBoosters.clear();
   countdownProgress = 0;
   if (boosterUnlockFeedback) boosterUnlockFeedback->setActive(false);
-  boosterbarFullFillCounter = 0;
   if (blastGfx) blastGfx->setActive(false);
   pd::registerMethods(*this, kNamedMethods);
 }

@@ -8,6 +8,7 @@
 
 #include "core/booster_bar.h"
 #include "core/booster_types.h"
+#include "core/match_state.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/single_instance.h"
 
@@ -24,14 +25,14 @@ class BoostersController : public pd::SingleInstance<BoostersController>, public
   /// When false, no boosters are dealt.
   static inline bool isBoosterSystemEnabled = true;
   /// Seconds added to the clock by the extra-time booster.
-  static inline float extraTimeBonus = 15.0f;
+  static constexpr float extraTimeBonus = 15.0f;
   /// Seconds of game time double score lasts.
-  static inline float scoreMultiplierDuration = 15.0f;
-  static inline int activeScoreMultiplier = 2;
+  static constexpr float scoreMultiplierDuration = 15.0f;
+  static constexpr int activeScoreMultiplier = 2;
   /// Releases so far in this match.
-  static inline int boosterbarFullFillCounter = 0;
+  static inline int& boosterbarFullFillCounter = MatchState::values.boosterbarFullFillCounter;
   /// Reach of the blast, world units.
-  static inline float blastRadius = 1.0f;
+  static constexpr float blastRadius = 1.0f;
 
   static constexpr int kSlots = 3;
   /// The dealt button's size in its slot, canvas units.

@@ -9,7 +9,7 @@ class BoosterBar {
   /// The bar of the loaded game scene; null in every other scene.
   static inline BoosterBar* current = nullptr;
   /// Seconds of game time the bigger basket lasts.
-  static inline float biggerBasketDuration = 20.0f;
+  static constexpr float biggerBasketDuration = 20.0f;
 
   /// A bonus peg was hit: releases the next booster of the bar.
   virtual void ReleaseNewBooster() = 0;

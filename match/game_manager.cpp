@@ -44,11 +44,8 @@ void GameManager::onCreate() {
   engine().time().setTargetFrameRate(60);
   engine().time().setTimeScale(1);
 
-  isGameStarted = isGameFinished = isScoreSubmitted = false;
-  gameScore = roundScore = 0;
-  totalPegsInLevel = totalOrangePegsInLevel = destroyedMissionPegs = totalDestroyedPegs = 0;
-  currentBalls = totalBalls;
-  isClearedAllMissionItems = false;
+  // Every value of the match at once, the cannon's and the booster bar's included.
+  Reset();
 
   touchedPegsBySingleBall.clear();
   if (multitouchBarUI) multitouchBarUI->fillAmount = 0;
@@ -59,17 +56,11 @@ void GameManager::onCreate() {
   hide(finalPrizeBasketsGroup);
   show(extraBallBarGroup);
 
-  isReceivedExtraBallInThisRound = false;
   canDisplayTimerAlert = true;
-  remainingTime = float(totalTime);
 
   for (pd::GameObject* p : {blackFader, winOutroPanel, loseOutroPanel, gameoverPanel, settingsPanel,
                             helpPanel, countdownPanel, QuitPanel})
     hide(p);
-
-  bonusScore = 0;
-  currentScoreMultiplier = 1;
-  isEndedWithFever = false;
 
   if (feedback) feedback->HideAll();
 

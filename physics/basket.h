@@ -15,8 +15,8 @@ namespace pegdrop {
 
 class Basket : public pd::SingleInstance<Basket> {
  public:
-  static inline pd::Vec2 basketDefaultScale{0.6f, 0.6f};
-  static inline float basketScaleModifier = 1.5f;
+  static constexpr pd::Vec2 basketDefaultScale{0.6f, 0.6f};
+  static constexpr float basketScaleModifier = 1.5f;
 
   // --- supplied by the scene -----------------------------------------------------------------
   pd::GameObject* timerGroup = nullptr;

@@ -54,8 +54,7 @@ pd::Vec2 CannonController::MultiballDirection(int i) {
 
 void CannonController::onCreate() {
   SingleInstance::onCreate();
-  canShoot = true;
-  ballsInScene = 0;
+  // canShoot and ballsInScene start again with the match state (GameManager's reset).
   currentBall = nullptr;
   projectileSpeed = 0;
   engine().automation().set("aim", [this](const std::vector<std::string>& args) -> std::string {

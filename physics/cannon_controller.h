@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/match_state.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/single_instance.h"
 #include "platform/render/gradient.h"
@@ -15,10 +16,11 @@ namespace pegdrop {
 class CannonController : public pd::SingleInstance<CannonController> {
  public:
   /// Launch speed of a player shot, units per second.
-  static inline float maxProjectileSpeed = 8;
+  static constexpr float maxProjectileSpeed = 8;
   /// The player may aim and fire; closed from a player shot until that shot is resolved.
-  static inline bool canShoot = true;
-  static inline int ballsInScene = 0;
+  static inline bool& canShoot = MatchState::values.canShoot;
+  /// The balls in play.
+  static inline int& ballsInScene = MatchState::values.ballsInScene;
 
   static constexpr float kMinAim = -165;
   static constexpr float kMaxAim = -15;

@@ -16,7 +16,7 @@ namespace pegdrop {
 class TutorialController : public pd::Component {
  public:
   /// Screen pixels between press and release that count as a swipe.
-  static inline float minDeltaMovementToSlide = 100.0f;
+  static constexpr float minDeltaMovementToSlide = 100.0f;
   static constexpr float kCloseDelay = 0.5f;
 
   int currentImageIndex = 0;

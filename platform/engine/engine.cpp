@@ -232,6 +232,10 @@ void Engine::applySceneLoad() {
   if (pendingScene_.empty()) return;
   std::string name = std::move(pendingScene_);
   pendingScene_.clear();
+  std::erase_if(queuedInput_, [](const InputEvent& e) {
+    using K = InputEvent::Kind;
+    return e.kind != K::TouchUp && e.kind != K::TouchCancel && e.kind != K::MouseUp;
+  });
   // Everything that is not persistent goes, then the new scene is built.
   for (auto& o : objects_)
     if (!o->persistent_ && !o->parent_) remove(*o);
@@ -241,6 +245,7 @@ void Engine::applySceneLoad() {
 
 void Engine::buildScene(const std::string& name) {
   sceneName_ = name;
+  ++sceneLoads_;
   trace_.event("scene", {{"name", name}});
   beginBuild();
   scenes_.at(name)(*this);

@@ -95,6 +95,8 @@ class Engine {
   /// Loads the scene at once; for start-up, outside the frame.
   void loadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  /// Scenes built so far: changes with every load, also of the same scene again.
+  uint64_t sceneLoads() const { return sceneLoads_; }
 
   // --- systems and services ----------------------------------------------------------------
   /// A system takes part in the frame at its phases; it is not owned.
@@ -115,7 +117,9 @@ class Engine {
   /// Sees every frame's journal entry, before any of its events is applied.
   std::function<void(const JournalFrame&)> journalObserver;
   /// Input from inside the game (a bot player): applied with the next frame's events, through
-  /// the same choke point as window and script input.
+  /// the same choke point as window and script input. Input queued for a scene that a load
+  /// replaces is dropped, all but its releases (nothing stays held): a press never lands on
+  /// the next scene.
   void queueInput(InputEvent e) { queuedInput_.push_back(std::move(e)); }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
@@ -184,7 +188,7 @@ class Engine {
   std::vector<std::type_index> serviceOrder_;
   std::map<std::string, SceneBuilder> scenes_;
   std::string sceneName_, pendingScene_;
-  uint64_t nextId_ = 1, nextInvokeSeq_ = 0;
+  uint64_t nextId_ = 1, nextInvokeSeq_ = 0, sceneLoads_ = 0;
   int building_ = 0;
   bool removalsPending_ = false, quit_ = false, listsDirty_ = false;
 };

@@ -11,8 +11,9 @@ namespace pd {
 // Each subsystem adds itself here, in the order its frame hooks must run.
 void installSubsystems(Engine& engine, const Options& options) {
   installPhysics(engine);
-  // Headless runs keep nothing of theirs on disk; they make no samples anyway.
-  const std::string cache = options.headless ? std::string() : defaultCacheDir();
+  // Headless runs keep nothing of theirs on disk (they make no samples anyway), and a replay
+  // writes no file.
+  const std::string cache = options.headless || options.replaying ? std::string() : defaultCacheDir();
   installAudio(engine, {.useDevice = !options.headless && !options.mute,
                         .soundsDir = options.soundsDir,
                         .cacheFile = cache.empty() ? cache : cache + "/sounds.bank"});

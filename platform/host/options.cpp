@@ -3,33 +3,14 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/engine/time.h"
+#include "platform/host/option_values.h"
 
 namespace pd {
 
 namespace {
-
-// Numbers are read strictly, the whole text and nothing else: the library's own conversions
-// let NaN pass every range and wrap -1 round to the largest seed.
-std::optional<double> realIn(const std::string& s, double lo, double hi) {
-  double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
-    return std::nullopt;
-  return v;
-}
-
-template <class T>
-std::optional<T> wholeIn(const std::string& s, T lo, T hi) {
-  T v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-  return v;
-}
 
 // A number option; set receives the checked value.
 template <class T>
@@ -39,8 +20,10 @@ CLI::Option* addNumber(CLI::App& app, const std::string& name, T lo, T hi, const
     std::optional<T> v;
     if constexpr (std::is_floating_point_v<T>)
       v = realIn(text, lo, hi);
+    else if constexpr (std::is_signed_v<T>)
+      v = wholeIn(text, lo, hi);
     else
-      v = wholeIn<T>(text, lo, hi);
+      v = unsignedIn(text, lo, hi);
     if (!v) throw CLI::ValidationError(name, fmt::format("'{}' is not {} in {}..{}", text, what, lo, hi));
     set(*v);
   };
@@ -103,33 +86,20 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
 
   app.add_option("--platform-submit", o.platformSubmit,
                  "How score submissions are answered: ok, none or fail:REASON")
-      ->check([](const std::string& v) {
-        const bool reason = v.rfind("fail:", 0) == 0 && v.find_first_not_of(" \t", 5) != std::string::npos;
-        return (v == "ok" || v == "none" || reason) ? std::string()
-                                                    : std::string("must be ok, none or fail:REASON");
-      });
+      ->check([](const std::string& v) { return platformSubmitProblem(v); });
   app.add_option("--push", o.push, "Push messaging: available or unavailable:STATUS")
-      ->check([](const std::string& v) {
-        return (v == "available" || (v.rfind("unavailable:", 0) == 0 && v.size() > 12))
-                   ? std::string()
-                   : std::string("must be available or unavailable:STATUS");
-      });
+      ->check([](const std::string& v) { return pushProblem(v); });
   app.add_option("--push-requests", o.pushRequests, "How push requests end: complete, cancel or fail")
-      ->check(CLI::IsMember({"complete", "cancel", "fail"}));
+      ->check([](const std::string& v) { return pushRequestsProblem(v); });
   app.add_option("--community-url", o.communityUrl, "The community invitation link");
 
   try {
     app.parse(argc, argv);
     if (!window.empty()) {
-      // Read strictly, as the numbers above: a number too long for an int is refused, not wrapped.
-      const size_t x = window.find('x');
-      auto w = x == std::string::npos ? std::nullopt : wholeIn<int>(window.substr(0, x), 90, 8192);
-      auto h = x == std::string::npos ? std::nullopt : wholeIn<int>(window.substr(x + 1), 160, 8192);
-      if (!w || !h)
-        throw CLI::ValidationError("--window",
-                                   "must be WxH with W in 90..8192 and H in 160..8192, e.g. 540x960");
-      o.windowWidth = *w;
-      o.windowHeight = *h;
+      auto size = windowSizeOf(window);
+      if (!size) throw CLI::ValidationError("--window", kWindowUsage);
+      o.windowWidth = size->width;
+      o.windowHeight = size->height;
     }
   } catch (const CLI::CallForHelp& e) {
     std::fputs(app.help().c_str(), stdout);

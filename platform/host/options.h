@@ -49,7 +49,7 @@ struct Options {
   std::string communityUrl;               // the community invitation link
 };
 
-/// Parses argv. Returns the exit code to stop with (0 after --help, 2 after a bad option,
+/// Parses argv over out: what argv does not name keeps its value. Returns the exit code to stop with (0 after --help, 2 after a bad option,
 /// with the message written to standard error), or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
 

@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include "platform/engine/engine.h"
 #include "platform/host/options.h"
+#include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
 
 #ifndef PEGDROP_VERSION
@@ -18,18 +17,6 @@
 namespace pd {
 
 namespace {
-
-bool readHex(std::string_view s, uint64_t& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out, 16);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && s.size() == 16;
-}
-
-// The words of a comment line after its "# " and keyword, or nothing when it is not that keyword.
-std::optional<std::string_view> after(std::string_view line, std::string_view keyword) {
-  std::string prefix = fmt::format("# {} ", keyword);
-  if (line.substr(0, prefix.size()) != prefix) return std::nullopt;
-  return line.substr(prefix.size());
-}
 
 const char* touchWord(InputEvent::Kind k) {
   using K = InputEvent::Kind;
@@ -56,87 +43,7 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
-// The options recordedOptions writes, and the only ones a recording may bring.
-constexpr std::string_view kReplayableOptions[] = {
-    "--seed",  "--window",      "--platform-submit", "--push",   "--push-requests", "--community-url",
-    "--level", "--start-scene", "--sounds",          "--editor", "--mute"};
-
 }  // namespace
-
-std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInfo& out) {
-  out = RecordingInfo{};
-  if (text.substr(0, std::strlen(kRecordingFirstLine)) != kRecordingFirstLine) return std::nullopt;
-  size_t pos = 0;
-  int lineNo = 0;
-  while (pos < text.size()) {
-    const size_t start = pos;
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    auto bad = [&](std::string_view what) { return fmt::format("line {}: {}", lineNo, what); };
-    if (line.empty() || line[0] != '#') continue;
-    if (lineNo == 1) {
-      auto f = line.substr(std::strlen(kRecordingFirstLine));
-      if (std::from_chars(f.data(), f.data() + f.size(), out.format).ptr != f.data() + f.size() ||
-          out.format < 1)
-        return bad("the recording format is not a number");
-      if (out.format > kRecordingFormat)
-        return bad(
-            fmt::format("format {} is newer than this program reads ({})", out.format, kRecordingFormat));
-    } else if (auto v = after(line, "version")) {
-      out.version = std::string(*v);
-    } else if (auto o = after(line, "option")) {
-      auto space = o->find(' ');
-      std::string name(o->substr(0, space));
-      if (name.size() < 3 || name.substr(0, 2) != "--") return bad("an option must start with --");
-      // Only what starts the game the same way: never a file to write, never the bot.
-      if (std::find(std::begin(kReplayableOptions), std::end(kReplayableOptions), name) ==
-          std::end(kReplayableOptions))
-        return bad(fmt::format("{} is not an option a recording may set", name));
-      out.options.emplace_back(name,
-                               space == std::string_view::npos ? "" : std::string(o->substr(space + 1)));
-    } else if (auto p = after(line, "prefs")) {
-      out.prefs = std::string(*p);
-    } else if (auto s = after(line, "submitted")) {
-      Submission sub;
-      auto space = s->find(' ');
-      if (space == std::string_view::npos) return bad("submitted takes a match number and a score");
-      auto m = s->substr(0, space), sc = s->substr(space + 1);
-      if (std::from_chars(m.data(), m.data() + m.size(), sub.match).ptr != m.data() + m.size() ||
-          std::from_chars(sc.data(), sc.data() + sc.size(), sub.score).ptr != sc.data() + sc.size())
-        return bad("submitted takes a match number and a score");
-      out.submitted.push_back(sub);
-    } else if (auto t = after(line, "trace")) {
-      uint64_t d;
-      if (!readHex(*t, d)) return bad("trace takes 16 hexadecimal digits");
-      out.trace = d;
-    } else if (auto c = after(line, "checksum")) {
-      uint64_t d;
-      if (!readHex(*c, d)) return bad("checksum takes 16 hexadecimal digits");
-      out.checksum = d;
-      out.checksumMatches = d == digestOf(text.substr(0, start));
-    }
-  }
-  return std::nullopt;
-}
-
-std::vector<std::pair<std::string, std::string>> recordedOptions(const Options& o) {
-  std::vector<std::pair<std::string, std::string>> out;
-  if (o.seed) out.emplace_back("--seed", std::to_string(*o.seed));
-  out.emplace_back("--window", fmt::format("{}x{}", o.windowWidth, o.windowHeight));
-  out.emplace_back("--platform-submit", o.platformSubmit);
-  out.emplace_back("--push", o.push);
-  out.emplace_back("--push-requests", o.pushRequests);
-  if (!o.communityUrl.empty()) out.emplace_back("--community-url", o.communityUrl);
-  if (!o.level.empty()) out.emplace_back("--level", o.level);
-  if (!o.startScene.empty()) out.emplace_back("--start-scene", o.startScene);
-  if (!o.soundsDir.empty()) out.emplace_back("--sounds", o.soundsDir);
-  if (o.editor) out.emplace_back("--editor", "");
-  if (o.mute) out.emplace_back("--mute", "");
-  return out;
-}
 
 std::optional<std::string> scriptLineFor(const InputEvent& e) {
   using K = InputEvent::Kind;
@@ -184,6 +91,9 @@ std::string Recorder::open(const std::string& path, const Options& o, const std:
   line(fmt::format("# version {}", PEGDROP_VERSION));
   for (auto& [name, value] : recordedOptions(o))
     line(value.empty() ? fmt::format("# option {}", name) : fmt::format("# option {} {}", name, value));
+  // Files are never recorded as options: a replay is given them on its own command line.
+  if (!o.level.empty()) line("# input --level " + o.level);
+  if (!o.soundsDir.empty()) line("# input --sounds " + o.soundsDir);
   line("# prefs " + prefsText);
   return {};
 }

@@ -6,6 +6,7 @@
 //   # pegdrop recording 1            the format; always the first line
 //   # version 0.1.0                  the program that made it
 //   # option --seed 5                one line per option the run needs to start the same way
+//   # input --level FILE             a file the run read, which a replay is given again
 //   # prefs {"SoundVolume":1,...}    the settings the run started with
 //   step 0.016666668                 ... the journal: steps, events, frames ...
 //   # submitted 1 4520               each score the game submitted: match number, score
@@ -36,6 +37,7 @@ struct RecordingInfo {
   int format = 0;  // 0: the text is not a recording
   std::string version;
   std::vector<std::pair<std::string, std::string>> options;  // ("--seed", "5"); value empty for a flag
+  std::vector<std::pair<std::string, std::string>> inputs;   // ("--level", "a.json"): never opened
   std::optional<std::string> prefs;
   std::vector<Submission> submitted;
   std::optional<uint64_t> trace;
@@ -44,12 +46,9 @@ struct RecordingInfo {
 };
 
 /// Reads a recording's comments. A text that is not a recording gives format 0 and no error;
-/// a recording with a malformed comment gives "line N: problem".
+/// a recording with a malformed comment, or an option that is not replayable or has a bad
+/// value, gives "line N: problem".
 std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInfo& out);
-
-/// The options of a run that a replay needs to start the same way (never the bot, files or
-/// limits: the bot's input is in the journal, and a replay keeps nothing on disk).
-std::vector<std::pair<std::string, std::string>> recordedOptions(const Options& o);
 
 /// A line of script that gives this event back, or nothing when the script cannot hold it.
 std::optional<std::string> scriptLineFor(const InputEvent& e);

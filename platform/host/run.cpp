@@ -8,9 +8,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
 #include "platform/host/recording.h"
+#include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/tournament.h"
 
 namespace pd {
 
@@ -75,24 +77,36 @@ std::optional<int> readFile(const std::string& path, const char* what, std::stri
   return std::nullopt;
 }
 
-// The command line after the options of a recording's header, which it overrides.
-std::optional<int> parseAfter(const std::vector<std::pair<std::string, std::string>>& recorded,
-                              const std::vector<std::string>& args, Options& o) {
-  auto given = [&](const std::string& name) {
-    for (const std::string& a : args)
-      if (a == name || a.rfind(name + "=", 0) == 0) return true;
-    return false;
-  };
+// The command line, over what o already holds.
+std::optional<int> parseArgs(const std::vector<std::string>& args, Options& o) {
   std::vector<std::string> all{"pegdrop"};
-  for (auto& [name, value] : recorded) {
-    if (given(name)) continue;
-    all.push_back(name);
-    if (!value.empty()) all.push_back(value);
-  }
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   return parseOptions(int(argv.size()), argv.data(), o);
+}
+
+// A recording's options, each read as the value of its name and never as a command line, then
+// the command line over them.
+std::optional<int> optionsOfRecording(const RecordingInfo& rec, const char* what, const std::string& path,
+                                      const std::vector<std::string>& args, Options& o) {
+  Options merged;
+  for (auto& [name, value] : rec.options)
+    if (std::string problem = setReplayableOption(name, value, merged); !problem.empty()) {
+      std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), problem.c_str());
+      return 2;
+    }
+  if (auto code = parseArgs(args, merged)) return code;
+  for (auto& [name, file] : rec.inputs) {
+    const std::string& given = name == "--level" ? merged.level : merged.soundsDir;
+    if (given.empty())
+      std::fprintf(stderr, "pegdrop: %s %s: the recorded run read %s %s; give it again to replay the run\n",
+                   what, path.c_str(), name.c_str(), file.c_str());
+  }
+  o = std::move(merged);
+  o.replaying = true;
+  if (rec.prefs) o.replayPrefs = *rec.prefs;
+  return std::nullopt;
 }
 
 // Reads and checks the whole script before anything runs; a bad line stops the program. A
@@ -117,17 +131,7 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
                    path.c_str(), c.line);
       return 2;
     }
-  Options alone;
-  if (parseAfter(rec.options, {}, alone)) {
-    std::fprintf(stderr, "pegdrop: %s %s: the recording's options are refused (above)\n", what, path.c_str());
-    return 2;
-  }
-  Options merged;
-  if (auto code = parseAfter(rec.options, args, merged)) return code;
-  o = std::move(merged);
-  o.replaying = true;
-  if (rec.prefs) o.replayPrefs = *rec.prefs;
-  return std::nullopt;
+  return optionsOfRecording(rec, what, path, args, o);
 }
 
 }  // namespace
@@ -171,7 +175,7 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     args.erase(args.begin(), args.begin() + 2);
   }
   Options o;
-  if (auto code = parseAfter({}, args, o)) return *code;
+  if (auto code = parseArgs(args, o)) return *code;
   if (mode == Mode::Play && !o.script.empty() && !o.headless) {
     std::fprintf(stderr, "pegdrop: --script needs --headless\n");
     return 2;
@@ -232,6 +236,14 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     engine.journalObserver = nullptr;
   }
   if (mode == Mode::Verify) return verifyVerdict(engine, rec, recording);
+  if (o.bot && code == 0) {
+    const Tournament* t = engine.service<Tournament>();
+    if (!t || t->submissions().empty()) {
+      std::fprintf(stderr, "pegdrop: --bot: the run ended in the scene \"%s\" without a submitted score\n",
+                   engine.sceneName().c_str());
+      return 1;
+    }
+  }
   return code;
 }
 

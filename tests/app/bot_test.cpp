@@ -168,4 +168,31 @@ TEST(BotMatch, EveryMatchEndsOnTheTallyWithOneSubmissionPlayedThroughTouches) {
   }
 }
 
+// At some frame steps the menu's press used to land on the lobby in the frame the scene
+// switched, opening the progression room, where the bot idled to the cap. The table holds
+// those steps (0.123328, 0.1545 to 0.1637, 0.2152 to 0.2494) and the ends of the range.
+TEST(BotMatch, PlaysItsMatchAtEveryFrameStep) {
+  struct Case {
+    const char* dt;
+    int seed;
+  };
+  const Case cases[] = {{"0.0041667", 7},  {"0.0166667", 18}, {"0.05", 4},   {"0.123328", 18},
+                        {"0.1545", 2},     {"0.16345", 18},   {"0.1637", 9}, {"0.2152", 18},
+                        {"0.2494", 11},    {"0.25", 18}};
+  for (const Case& c : cases) {
+    auto r = pdtest::runProgram(fmt::format("--headless --bot --seed {} --dt {}", c.seed, c.dt), 120);
+    EXPECT_EQ(r.code, 0) << "dt " << c.dt << ": " << r.err;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("Bot match: .*final score \\d+\n"))) << "dt " << c.dt;
+    EXPECT_EQ(r.out.find("Progression"), std::string::npos) << "dt " << c.dt;
+  }
+}
+
+TEST(BotMatch, ARunThatEndsWithoutASubmittedScoreFails) {
+  auto r = pdtest::runProgram("--headless --bot --seed 3 --frames 900");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--bot: the run ended in the scene \"Game\" without a submitted score"), std::string::npos)
+      << r.err;
+}
+
 }  // namespace
+

@@ -145,6 +145,47 @@ TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {
   EXPECT_EQ(run("verify"), 2);
 }
 
+// A recording's option is a value of its name, never more of a command line: no line of it
+// names a file to write, whatever its checksum says, and a good recording writes nothing of the
+// player's either.
+TEST_F(Replay, NoLineOfARecordingWritesAFile) {
+  Recorded r = record("bot", "--bot --seed 3");
+  const std::string victim = tmp / "victim";
+  const std::string hostile[] = {
+      "# option --mute --log=" + victim,
+      "# option --mute --trace " + victim,
+      "# option --seed 3 --record=" + victim,
+      "# option --editor --screenshot=" + victim + " --at=0",
+      "# option --start-scene --prefs=" + victim,
+      "# option --community-url x --data-dir=" + victim,
+      "# option --platform-submit ok --log " + victim,
+      "# option --log " + victim,
+      "# option --record " + victim,
+      "# option --level " + victim,
+      "# option --sounds " + tmp.path().string(),
+      "# option --script " + victim,
+  };
+  const size_t at = r.recording.find("# option ");
+  ASSERT_NE(at, std::string::npos);
+  for (const std::string& line : hostile) {
+    const std::string path = file("hostile.txt", resealed(std::string(r.recording).insert(at, line + "\n")));
+    for (const std::string& how : {"verify " + path, "--headless --script " + path}) {
+      write(victim, "precious");
+      std::string out;
+      EXPECT_EQ(run(how, &out), 2) << line << "\n" << out;
+      EXPECT_EQ(readAll(victim), "precious") << line;
+    }
+  }
+
+  // The genuine recording, verified and replayed with every folder of the player's empty.
+  const std::string home = tmp / "home";
+  std::filesystem::create_directories(home);
+  const std::string env = fmt::format("HOME={0} XDG_CONFIG_HOME={0}/c XDG_DATA_HOME={0}/d XDG_CACHE_HOME={0}/k", home);
+  EXPECT_EQ(pdtest::runProgram("verify " + (tmp / "bot.txt"), 120, env).code, 0);
+  EXPECT_EQ(pdtest::runProgram("--headless --script " + (tmp / "bot.txt"), 120, env).code, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+}
+
 TEST_F(Replay, TwoSeedsDealDifferentlyAndOneSeedTheSame) {
   const std::string toMatch =
       file("start.txt", "frames 30\nclick ClickOnPlayButton\nwait 2.5\nclick ClickOnPlayMatch\nwait 4\n");

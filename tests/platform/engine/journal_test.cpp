@@ -132,4 +132,35 @@ TEST(InputJournal, AClickCommandPressesNowAndReleasesInTheNextFrameWithoutJourna
   EXPECT_TRUE(e.log().contains("click: no active button 1 bound to ClickOnPlay"));
 }
 
+// A press queued in the frame whose end loads another scene must not land on that scene; its
+// release still comes, so nothing stays held.
+struct PressThenLeave : Component {
+  void update() override {
+    engine().queueInput(InputEvent::at(K::MouseDown, {5, 5}));
+    engine().queueInput(InputEvent::at(K::TouchDown, {5, 5}));
+    engine().queueInput(InputEvent::at(K::MouseUp, {5, 5}));
+    engine().queueInput(InputEvent::at(K::TouchUp, {5, 5}));
+    engine().loadScene("B");
+  }
+};
+
+TEST(InputJournal, InputQueuedForAReplacedSceneIsDroppedButItsReleases) {
+  Engine e;
+  e.registerScene("A", [](Engine& en) { en.create("presser").add<PressThenLeave>(); });
+  e.registerScene("B", [](Engine&) {});
+  e.loadSceneNow("A");
+  Journal journal;
+  journal.attach(e);
+  const uint64_t loads = e.sceneLoads();
+  e.frame({}, pdtest::kFrame);
+  e.frame({}, pdtest::kFrame);
+  EXPECT_EQ(e.sceneName(), "B");
+  EXPECT_EQ(e.sceneLoads(), loads + 1);
+  ASSERT_EQ(journal.frames.size(), 2u);
+  EXPECT_EQ(journal.frames[1].second,
+            (std::vector<InputEvent>{InputEvent::at(K::MouseUp, {5, 5}), InputEvent::at(K::TouchUp, {5, 5})}));
+  EXPECT_FALSE(e.input().mouseHeld());
+  EXPECT_EQ(e.input().touchCount(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,104 @@
+// Runs one after another in one process, as a server verifying many recordings makes them:
+// each must trace exactly as a fresh program does, so nothing of an earlier run may linger.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_scenes.h"
+#include "app/scene_names.h"
+#include "common/game_run.h"
+#include "common/program.h"
+#include "common/temp_dir.h"
+#include "core/match_state.h"
+#include "platform/host/run.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The first line where two traces differ, with its number; empty when they are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream ia(a), ib(b);
+  std::string la, lb;
+  for (int n = 1;; ++n) {
+    const bool moreA = bool(std::getline(ia, la)), moreB = bool(std::getline(ib, lb));
+    if (!moreA && !moreB) return "";
+    if (moreA != moreB || la != lb)
+      return fmt::format("line {}:\n  {}\n  {}", n, moreA ? la : "(end)", moreB ? lb : "(end)");
+  }
+}
+
+// The whole program in this process, its standard output thrown away.
+int runHere(const std::string& args) {
+  std::vector<std::string> words{"pegdrop"};
+  std::istringstream in(args);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  std::fflush(stdout);
+  const int saved = ::dup(1), null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::close(null);
+  const int code = pd::runGame(int(argv.size()), argv.data(), pegdrop::registerGameScenes);
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  return code;
+}
+
+TEST(RepeatedRuns, EachRunInOneProcessTracesAsAFreshProgram) {
+  pdtest::TempDir tmp;
+  // Seed 1 loses and seed 2 wins with a fever finish; the first run turns vibration off in the
+  // menu, a process-wide switch that a later run must find on again.
+  {
+    std::ofstream(tmp / "vibration-off.txt")
+        << "frames 30\nclick DisplaySettingsPanel\nframes 40\nclick ClickOnHapticButton\nframes 5\n";
+  }
+  const std::string runs[] = {"--seed 4 --script " + (tmp / "vibration-off.txt"), "--bot --seed 2", "--bot --seed 1",
+                              "--bot --seed 2"};
+  std::vector<std::string> fresh;
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    const std::string trace = tmp / fmt::format("fresh-{}.jsonl", i), rec = tmp / fmt::format("rec-{}.txt", i);
+    ASSERT_EQ(pdtest::runProgram(fmt::format("--headless {} --trace {} --record {}", runs[i], trace, rec), 120).code,
+              0);
+    fresh.push_back(readAll(trace));
+  }
+  ASSERT_NE(fresh[1].find("\"haptic\""), std::string::npos) << "the match must vibrate to show the switch";
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    const std::string trace = tmp / fmt::format("here-{}.jsonl", i);
+    ASSERT_EQ(runHere(fmt::format("--headless {} --trace {}", runs[i], trace)), 0);
+    EXPECT_EQ(firstDifference(readAll(trace), fresh[i]), "") << "run " << i << ": " << runs[i];
+  }
+  // Verification, many recordings in one process: each verifies, again and again.
+  for (int round = 0; round < 2; ++round)
+    for (int i : {2, 1, 3})
+      EXPECT_EQ(runHere(fmt::format("verify {}", tmp / fmt::format("rec-{}.txt", i))), 0) << round << " " << i;
+}
+
+TEST(RepeatedRuns, ANewGameSceneStartsEveryValueOfTheMatchAgain) {
+  pdtest::GameRun run(2);
+  run.options.bot = true;
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.until(pegdrop::kGameScene));
+  while (!pegdrop::MatchState::isScoreSubmitted && run.engine.time().time() < 200) run.frames(60);
+  ASSERT_TRUE(pegdrop::MatchState::isScoreSubmitted);
+  ASSERT_NE(pegdrop::MatchState::values, pegdrop::MatchValues{});
+  // Every object of the new scene is made, the cannon and the booster bar included.
+  run.engine.loadSceneNow(pegdrop::kGameScene);
+  EXPECT_EQ(pegdrop::MatchState::values, pegdrop::MatchValues{});
+}
+
+}  // namespace
