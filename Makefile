@@ -5,11 +5,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 300
 SOAK_MATCHES ?= 240
+CROSS_MATCHES ?= 40
+CLANG_BUILD ?= build/clang-release
 # ccache keys compilations by paths below the checkout, so another clone hits the same cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: play test build deps bench asan test-asan soak fuzz clean
+.PHONY: play test build deps bench asan test-asan soak fuzz clang cross-verify clean
 
 deps:
 	scripts/install-deps
@@ -43,6 +45,17 @@ test-asan: asan
 # each checked from its trace.
 soak: asan
 	BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/soak $(SOAK_MATCHES)
+
+# The game built by clang (only the program).
+clang:
+	scripts/install-deps clang
+	cmake --preset clang-release >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target pegdrop
+
+# One game on every build: the release and clang builds each record CROSS_MATCHES bot matches,
+# and every other build (asan too) verifies each recording.
+cross-verify: build clang asan
+	JOBS=$(JOBS) scripts/cross-verify $(CROSS_MATCHES)
 
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
 fuzz:

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 // Slack for coordinates written with a few decimals that sit exactly on a limit.
 constexpr float kSlack = 1e-4f;
 constexpr std::size_t kMaxFileBytes = 4u << 20;
+constexpr float kPi = 3.14159265358979f;
 
 // Thrown inside the parser only; parseLevel turns it into the "<file>: <problem>" text.
 struct Refusal {
@@ -71,7 +72,7 @@ struct Corners {
 };
 
 Corners brickCorners(const PegSpec& p) {
-  const pd::det::SinCos t = pd::det::sinCosDeg(p.angle);
+  const pd::det::SinCos t = pd::det::sinCos(p.angle * kPi / 180.0f);
   const float c = t.cos, s = t.sin;
   float hx = kBrickLength / 2, hy = kBrickThickness / 2;
   const float lx[4] = {hx, -hx, -hx, hx}, ly[4] = {hy, hy, -hy, -hy};
@@ -120,7 +121,7 @@ bool pegInBoard(const PegSpec& p) {
 bool bricksOverlap(const PegSpec& a, const PegSpec& b) {
   Corners ka = brickCorners(a), kb = brickCorners(b);
   for (const PegSpec* p : {&a, &b}) {
-    const pd::det::SinCos t = pd::det::sinCosDeg(p->angle);
+    const pd::det::SinCos t = pd::det::sinCos(p->angle * kPi / 180.0f);
     const float axes[2][2] = {{t.cos, t.sin}, {-t.sin, t.cos}};
     for (const auto& ax : axes) {
       float minA = FLT_MAX, maxA = -FLT_MAX, minB = FLT_MAX, maxB = -FLT_MAX;
@@ -271,7 +272,7 @@ float distanceToPeg(const PegSpec& peg, float x, float y) {
   float dx = x - peg.x, dy = y - peg.y;
   if (!peg.brick) return pd::det::hypot(dx, dy) - kPegRadius;
   // Into the brick's own frame, then the usual box distance.
-  const pd::det::SinCos t = pd::det::sinCosDeg(peg.angle);
+  const pd::det::SinCos t = pd::det::sinCos(peg.angle * kPi / 180.0f);
   const float c = t.cos, s = t.sin;
   float lx = std::fabs(c * dx + s * dy) - kBrickLength / 2;
   float ly = std::fabs(-s * dx + c * dy) - kBrickThickness / 2;

@@ -24,7 +24,6 @@ constexpr double kTwoOverPi = 6.36619772367581382433e-01;
 constexpr double kPi = 3.14159265358979311600e+00;
 constexpr double kPio2 = 1.57079632679489655800e+00;
 constexpr double kPio4 = 7.85398163397448279000e-01;
-constexpr double kDegToRad = 1.74532925199432954744e-02;
 // Beyond this a float angle is reduced by whole turns first; k above stays below 2^20.
 constexpr double kReduceWholeTurns = 1.0e6;
 constexpr double kTwoPi = 6.28318530717958623200e+00;
@@ -58,7 +57,7 @@ double cosPoly(double r) {
   return 1.0 - z * p;
 }
 
-/// (sin r, cos r) turned by q quarter turns. Adding 0 makes the zeros of whole quarter turns +0.
+/// (sin r, cos r) turned by q quarter turns.
 SinCos quadrant(double r, int q) {
   const double s = sinPoly(r), c = cosPoly(r);
   double qs = s, qc = c;
@@ -73,7 +72,7 @@ SinCos quadrant(double r, int q) {
       qs = -c, qc = s;
       break;
   }
-  return {float(qs + 0.0), float(qc + 0.0)};
+  return {float(qs), float(qc)};
 }
 
 /// atan t for 0 <= t <= 1.
@@ -101,15 +100,6 @@ SinCos sinCos(float radians) {
   const double k = std::floor(x * kTwoOverPi + 0.5);
   const double r = ((x - k * kPio2Hi) - k * kPio2Mid) - k * kPio2Lo;
   return quadrant(r, int(int64_t(k) & 3));
-}
-
-SinCos sinCosDeg(float degrees) {
-  if (!std::isfinite(degrees)) return {kNaN, kNaN};
-  if (degrees == 0) return {degrees, 1};
-  double d = std::fmod(double(degrees), 360.0);  // exact
-  const double k = std::floor(d / 90.0 + 0.5);
-  d -= 90.0 * k;  // exact: both are multiples of the float's ulp, and the difference is small
-  return quadrant(d * kDegToRad, int(int64_t(k) & 3));
 }
 
 float sin(float radians) {

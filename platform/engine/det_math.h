@@ -21,8 +21,6 @@ struct SinCos {
   float sin, cos;
 };
 
-/// Sine and cosine of an angle in degrees. Multiples of 90 give exact 0 and ±1.
-SinCos sinCosDeg(float degrees);
 /// Sine and cosine of an angle in radians.
 SinCos sinCos(float radians);
 float sin(float radians);

@@ -55,7 +55,7 @@ inline constexpr float kRadToDeg = 180.f / kPi;
 
 /// Rotates v by deg degrees counter-clockwise.
 inline Vec2 rotated(Vec2 v, float deg) {
-  const det::SinCos t = det::sinCosDeg(deg);
+  const det::SinCos t = det::sinCos(deg * kDegToRad);
   return {v.x * t.cos - v.y * t.sin, v.x * t.sin + v.y * t.cos};
 }
 

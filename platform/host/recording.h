@@ -3,7 +3,7 @@
 // --script replays. Comments around the script say how the run was started and what it
 // reached:
 //
-//   # pegdrop recording 1            the format; always the first line
+//   # pegdrop recording 2            the format; always the first line
 //   # version 0.1.0                  the program that made it
 //   # option --seed 5                one line per option the run needs to start the same way
 //   # input --level FILE             a file the run read, which a replay is given again
@@ -29,7 +29,7 @@ class Engine;
 struct JournalFrame;
 struct Options;
 
-inline constexpr int kRecordingFormat = 1;
+inline constexpr int kRecordingFormat = 2;
 inline constexpr const char* kRecordingFirstLine = "# pegdrop recording ";
 
 /// What the comments of a recording hold.

@@ -33,6 +33,9 @@ int verifyVerdict(const Engine& replayed, const RecordingInfo& rec, const std::s
              stdout);
 
   std::vector<std::string> why;
+  if (rec.format > 0 && rec.format < kRecordingFormat)
+    why.push_back(fmt::format("it is of recording format {}, whose builds play differently from this one (format {})",
+                              rec.format, kRecordingFormat));
   if (!rec.checksum)
     why.push_back("the recording was never finished: it has no checksum");
   else if (!rec.checksumMatches)

@@ -46,10 +46,6 @@ TEST(DetMath, AgreesWithTheCLibraryWithinAnUlp) {
        [](float x, float) { return float(std::cos(double(x))); }, -40, 40, 0.00097f},
       {"sin, large", [](float x, float) { return pd::det::sin(x); },
        [](float x, float) { return float(std::sin(double(x))); }, 9.0e5f, 1.0e6f, 9.7f},
-      {"sinCosDeg sin", [](float d, float) { return pd::det::sinCosDeg(d).sin; },
-       [](float d, float) { return float(std::sin(double(d) * kPi / 180)); }, -1080, 1080, 0.0137f},
-      {"sinCosDeg cos", [](float d, float) { return pd::det::sinCosDeg(d).cos; },
-       [](float d, float) { return float(std::cos(double(d) * kPi / 180)); }, -1080, 1080, 0.0137f},
       {"atan2", [](float y, float x) { return pd::det::atan2(y, x); },
        [](float y, float x) { return float(std::atan2(double(y), double(x))); }, -3, 3, 0.0131f, true},
       {"atan2, huge", [](float y, float x) { return pd::det::atan2(y, x); },
@@ -79,14 +75,9 @@ TEST(DetMath, GivesTheExactValuesAndSignsOfTheSpecialCases) {
     const char* what;
     float got, want;
   };
-  const SinCos right = pd::det::sinCosDeg(90), half = pd::det::sinCosDeg(-180), turns = pd::det::sinCosDeg(-3600);
   const Case cases[] = {
-      {"sin 90 deg", right.sin, 1},
-      {"cos 90 deg", right.cos, 0},
-      {"sin -180 deg", half.sin, 0},
-      {"cos -180 deg", half.cos, -1},
-      {"sin -3600 deg", turns.sin, 0},
-      {"cos -3600 deg", turns.cos, 1},
+      {"sin 0", pd::det::sin(0), 0},
+      {"cos -0", pd::det::cos(-0.f), 1},
       {"sin -0", pd::det::sin(-0.f), -0.f},
       {"atan2(+0, -0)", pd::det::atan2(0.f, -0.f), float(kPi)},
       {"atan2(-0, +0)", pd::det::atan2(-0.f, 0.f), -0.f},
@@ -112,7 +103,6 @@ TEST(DetMath, GivesTheExactValuesAndSignsOfTheSpecialCases) {
   }
   for (float bad : {kNaN, kInf, -kInf}) {
     EXPECT_TRUE(std::isnan(pd::det::sin(bad)) && std::isnan(pd::det::cos(bad)));
-    EXPECT_TRUE(std::isnan(pd::det::sinCosDeg(bad).sin) && std::isnan(pd::det::sinCosDeg(bad).cos));
   }
   EXPECT_TRUE(std::isnan(pd::det::atan2(kNaN, 1)) && std::isnan(pd::det::atan2(1, kNaN)));
   EXPECT_TRUE(std::isnan(pd::det::hypot(kNaN, 1)));
@@ -129,12 +119,12 @@ TEST(DetMath, ResultsAreTheStoredOnes) {
     h = pd::digestOf(std::string_view(reinterpret_cast<const char*>(&bits), sizeof bits), h);
   };
   for (float x = -400; x < 400; x += 0.0731f) {
-    const SinCos r = pd::det::sinCos(x / 50), d = pd::det::sinCosDeg(x);
+    const SinCos r = pd::det::sinCos(x / 50), d = pd::det::sinCos(x * 31);
     add(r.sin), add(r.cos), add(d.sin), add(d.cos);
     add(pd::det::atan2(x, 17.5f - x / 3)), add(pd::det::hypot(x, x * 0.37f - 1));
     add(float(pd::det::powi(1 + x / 1000, int(x) % 40)));
   }
-  EXPECT_EQ(h, 0xba621fcab1ccad66ull) << std::hex << h;
+  EXPECT_EQ(h, 0xbfd73abd956cb78dull) << std::hex << h;
 }
 
 TEST(FloatProfile, EveryShippedBuildHasTheSameOne) {
