@@ -21,4 +21,12 @@ void ReportMatchLevel(pd::Engine& e, const std::string& level) {
   if (pd::Tournament* t = e.service<pd::Tournament>()) t->setMatchLevel(level);
 }
 
+void ReportMatchTally(pd::Engine& e, std::vector<std::pair<std::string, std::string>> lines) {
+  pd::Tournament* t = e.service<pd::Tournament>();
+  if (!t) return;
+  std::vector<pd::TallyLine> tally;
+  for (auto& [label, value] : lines) tally.push_back({std::move(label), std::move(value)});
+  t->setMatchTally(std::move(tally));
+}
+
 }  // namespace pegdrop

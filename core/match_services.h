@@ -2,6 +2,8 @@
 // The outside services as the game uses them, reached the same way from every piece: the
 // vibration pulse behind the player's switch, and the platform's per-match random value.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/haptics/haptics.h"
 
@@ -20,5 +22,8 @@ float PlatformRandomValue(pd::Engine& e);
 
 /// Tells the platform which level the match lays out (its journal keeps it with the score).
 void ReportMatchLevel(pd::Engine& e, const std::string& level);
+
+/// Hands the platform the match's tally, for its results screen: label and value per line.
+void ReportMatchTally(pd::Engine& e, std::vector<std::pair<std::string, std::string>> lines);
 
 }  // namespace pegdrop

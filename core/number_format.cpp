@@ -2,18 +2,12 @@
 
 #include <cmath>
 
+#include "platform/ui/grouped_number.h"
+
 namespace pegdrop {
 
 std::string formatN0(double value) {
-  long long n = std::llround(value);
-  bool negative = n < 0;
-  std::string digits = std::to_string(negative ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
+  return pd::groupedNumber(std::llround(value));
 }
 
 }  // namespace pegdrop

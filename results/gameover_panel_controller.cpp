@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sfx_player.h"
+#include "core/match_services.h"
 #include "core/match_state.h"
 #include "core/number_format.h"
 #include "core/sound_numbers.h"
@@ -89,7 +90,22 @@ void GameoverPanelController::PresentTallyLine() {
 
 // --- submission ------------------------------------------------------------------------------
 
+// The results screen shows the tally too, in the same words and numbers as this panel.
+void GameoverPanelController::ReportTally() {
+  auto shown = [](const pd::Text* t) { return t ? t->text() : std::string(); };
+  const int mission = MatchState::destroyedMissionPegs;
+  const int pegs = MatchState::orangePegScore * mission +
+                   MatchState::normalPegScore * (MatchState::totalDestroyedPegs - mission);
+  const int clearBonus = MatchState::isClearedAllMissionItems ? MatchState::clearAllMissionItemsScore : 0;
+  ReportMatchTally(engine(), {{fmt::format("Pegs {} {}", shown(missionPegsUI), shown(totalPegsUI)),
+                               formatN0(pegs)},
+                              {"Time left " + shown(remainingTimeUI), formatN0(timeScore ? timeScore() : 0)},
+                              {"Bonus", shown(bonusScoreUI)},
+                              {"Mission clear", formatN0(clearBonus)}});
+}
+
 void GameoverPanelController::SubmitScore() {
+  ReportTally();
   const int score = finalScore ? finalScore() : 0;
   submittedScore_ = score;
   pd::Tournament* platform = engine().service<pd::Tournament>();

@@ -79,6 +79,7 @@ class GameoverPanelController : public pd::SingleInstance<GameoverPanelControlle
 
  private:
   void SubmitScore();
+  void ReportTally();
   void Success();
   void Failure(const std::string& reason);
   void HideTallyLines();

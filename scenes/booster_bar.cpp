@@ -172,6 +172,22 @@ class BoosterSlotLook : public pd::Component {
   bool wasReleased = false;
 };
 
+/// "Booster ready!" speaks of a booster waiting to be used: once none waits, it says nothing,
+/// though its own time is not up. Shown and hidden by colour, so nothing for the trace.
+class UnlockWordLook : public pd::Component {
+ public:
+  BoostersController* boosters = nullptr;
+  pd::Text* word = nullptr;
+  void lateUpdate() override {
+    if (!word || !boosters) return;
+    bool waiting = false;
+    for (pd::GameObject* o : boosters->consumableBoosters)
+      if (auto* b = o ? o->get<BoosterButtonController>() : nullptr; b && b->isActivated && !b->isConsumed)
+        waiting = true;
+    word->color.a = waiting ? 1.f : 0.f;
+  }
+};
+
 /// While double score lasts the score's outline glows hot pink.
 class DoubleScoreLook : public pd::Component {
  public:
@@ -242,6 +258,9 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
   unlock.shrinkToFit = true;
   unlock.outlineWidth = 3;
   unlock.gameObject().add<pd::Animator>().unscaledTime = true;
+  auto& look = unlock.gameObject().add<UnlockWordLook>();
+  look.boosters = &boosters;
+  look.word = &unlock;
   boosters.boosterUnlockFeedback = &unlock.gameObject();
 }
 
@@ -269,16 +288,20 @@ void buildBoosterEffects(pd::Engine& e, BoostersController& boosters, GameManage
 
   // Double score shows on the score itself: a hot frame and outline, a badge, the time left.
   if (!gm.scoreUI) return;
-  pd::GameObject& group =
-      kit::element(gm.scoreUI->gameObject(), "scoreMultiplierGroup", {1, 0.5f}, {136, 46}, {-72, 0});
+  // The frame holds the score's whole box, which shrinks its text to fit, so no score runs past it.
+  const Vec2 box = gm.scoreUI->gameObject().get<pd::RectTransform>()->size + Vec2{10, 2};
+  pd::GameObject& group = kit::element(gm.scoreUI->gameObject(), "scoreMultiplierGroup", {0.5f, 0.5f}, box);
   group.add<DoubleScoreLook>().score = gm.scoreUI;
-  shape(group, "frame", {pd::SpriteShape::Frame, pd::Finish::Flat, 0.1f, 0.5f}, kHotPink, {136, 46});
+  shape(group, "frame", {pd::SpriteShape::Frame, pd::Finish::Flat, 0.1f, 0.5f}, kHotPink, box);
+  // On the frame's lower left corner, clear of the mission count under it.
   pd::Image& badge = shape(group, "badge", {pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.5f},
-                           kHotPink, {36, 20}, {-46, -33});
-  word(badge.gameObject(), "label", "×2", 16, kit::kWhite, {}, {36, 20});
-  shape(group, "barBack", {pd::SpriteShape::Rect}, Color::hex(0x1a2450), {112, 4}, {0, -19});
-  pd::Image& bar =
-      shape(group, "scoreMultiplierBarUI", {pd::SpriteShape::Rect}, kHotPink, {112, 4}, {0, -19});
+                           kHotPink, {32, 18}, {-box.x / 2 + 14, -box.y / 2 + 2});
+  word(badge.gameObject(), "label", "×2", 15, kit::kWhite, {}, {32, 18});
+  const float barWidth = box.x - 60;
+  shape(group, "barBack", {pd::SpriteShape::Rect}, Color::hex(0x1a2450), {barWidth, 4},
+        {14, -box.y / 2 + 4});
+  pd::Image& bar = shape(group, "scoreMultiplierBarUI", {pd::SpriteShape::Rect}, kHotPink, {barWidth, 4},
+                         {14, -box.y / 2 + 4});
   bar.fillMethod = pd::FillMethod::Horizontal;
   boosters.scoreMultiplierBarUI = &bar;
   boosters.scoreMultiplierGroup = &group;

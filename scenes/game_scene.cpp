@@ -108,13 +108,20 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   gm.remainingBallsUI = &kit::text(strip, "remainingBallsUI", "6", 30, {0, 0.5f}, {80, 40}, {100, -22},
                                    kit::kWhite, pd::TextAlign::Left);
 
-  gm.scoreUI = &kit::text(strip, "scoreUI", "0", 36, {1, 0.5f}, {180, 46}, {-95, 20}, kit::kGold,
+  // Between the quit button and the screen's edge; a long score shrinks rather than spill.
+  gm.scoreUI = &kit::text(strip, "scoreUI", "0", 36, {1, 0.5f}, {138, 44}, {-80, 20}, kit::kGold,
                           pd::TextAlign::Right);
+  gm.scoreUI->shrinkToFit = true;
+  gm.scoreUI->wrap = false;
   pd::Image& orangeIcon =
       kit::image(strip, "missionIcon", pd::Color::hex(0xff8a1f), {1, 0.5f}, {22, 22}, {-150, -22});
   orangeIcon.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
   gm.missionUI = &kit::text(strip, "missionUI", "0/0", 30, {1, 0.5f}, {120, 40}, {-70, -22}, kit::kWhite,
                             pd::TextAlign::Right);
+  for (pd::Text* t : {gm.gameTimerUI, gm.remainingBallsUI, gm.missionUI}) {
+    t->shrinkToFit = true;
+    t->wrap = false;
+  }
 
   kit::button(strip, "settingsButton", "⚙", gm, PD_NAME(GameManager, ClickOnSettingsButton), {0.5f, 0.5f},
               {40, 40}, {-95, 22}, kit::kButtonQuiet);
@@ -153,7 +160,9 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
               {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
   gm.helpPanel = &buildHelpPanel(ui);
 
-  gm.QuitPanel = &kit::panel(ui, "QuitPanel", {420, 260}, "Leave the match?");
+  gm.QuitPanel = &kit::modal(kit::panel(ui, "QuitPanel", {420, 300}, "Leave the match?"));
+  kit::text(*gm.QuitPanel, "body", "The match ends now and your score so far goes to the tournament.", 22,
+            {0.5f, 0.5f}, {360, 64}, {0, 18});
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
               {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),

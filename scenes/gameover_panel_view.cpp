@@ -12,13 +12,18 @@ using pd::Vec2;
 
 namespace {
 
-constexpr Vec2 kCard{470, 650};
-constexpr float kRowWidth = 420, kRowHeight = 54;
+constexpr Vec2 kCard{500, 650};
+constexpr float kRowWidth = 460, kRowHeight = 54;
+// Columns of a line, from its left edge: the name, the details between, the score on the right.
+// Each text shrinks within its own column, so six-digit scores and two-digit peg counts never
+// meet.
+constexpr float kRowPad = 16, kScoreLeft = 300;
 constexpr pd::Color kDetail = pd::Color::hex(0xaab6e8);
 constexpr pd::Color kRowBack = pd::Color::hex(0x1a2450, 0.8f);
 
-// One line of the tally: a name on the left, its score on the right; details go between.
-pd::GameObject& row(pd::GameObject& card, int i, const char* name, pd::Text*& score) {
+// One line of the tally: a name on the left (nameWidth wide), its score on the right; details
+// go between.
+pd::GameObject& row(pd::GameObject& card, int i, const char* name, float nameWidth, pd::Text*& score) {
   pd::GameObject& r = kit::element(card, "tallyLine" + std::to_string(i), {0.5f, 1}, {kRowWidth, kRowHeight},
                                    {0, -118 - float(i) * (kRowHeight + 10)});
   pd::Image& back = r.add<pd::Image>();
@@ -26,17 +31,23 @@ pd::GameObject& row(pd::GameObject& card, int i, const char* name, pd::Text*& sc
   back.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.3f};
   back.raycastTarget = false;
   r.add<pd::Animator>();
-  pd::Text& label =
-      kit::text(r, "name", name, 26, {0, 0.5f}, {170, 44}, {100, 0}, kit::kWhite, pd::TextAlign::Left);
+  pd::Text& label = kit::text(r, "name", name, 26, {0, 0.5f}, {nameWidth, 44}, {kRowPad + nameWidth / 2, 0},
+                              kit::kWhite, pd::TextAlign::Left);
   label.shrinkToFit = true;
   label.wrap = false;
-  score = &kit::text(r, "score", "0", 30, {1, 0.5f}, {130, 44}, {-78, 0}, kit::kGold, pd::TextAlign::Right);
+  const float scoreWidth = kRowWidth - kRowPad - kScoreLeft;
+  score = &kit::text(r, "score", "0", 30, {0, 0.5f}, {scoreWidth, 44}, {kScoreLeft + scoreWidth / 2, 0},
+                     kit::kGold, pd::TextAlign::Right);
+  score->shrinkToFit = true;
+  score->wrap = false;
   return r;
 }
 
-pd::Text& detail(pd::GameObject& r, const char* name, float x, float width) {
-  pd::Text& t = kit::text(r, name, "", 22, {0.5f, 0.5f}, {width, 40}, {x, 0}, kDetail);
+// A detail between left and right (from the line's left edge).
+pd::Text& detail(pd::GameObject& r, const char* name, float left, float right) {
+  pd::Text& t = kit::text(r, name, "", 22, {0, 0.5f}, {right - left, 40}, {(left + right) / 2, 0}, kDetail);
   t.shrinkToFit = true;
+  t.wrap = false;
   return t;
 }
 
@@ -45,21 +56,21 @@ pd::Text& detail(pd::GameObject& r, const char* name, float x, float width) {
 pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   // The whole panel pops in as one: the dimmed backdrop fades while the card grows.
   pd::GameObject& root = kit::filler(parent, "gameoverPanel");
-  root.add<pd::Image>().color = pd::Color{0.02f, 0.03f, 0.1f, 0.6f};
+  root.add<pd::Veil>();
   root.add<pd::CanvasGroup>();
   auto& anim = root.add<pd::Animator>();
   auto& tally = root.add<GameoverPanelController>();
 
   pd::GameObject& card = kit::panel(root, "card", kCard, "Match over");
 
-  pd::GameObject& pegs = row(card, 0, "Pegs", tally.totalPegsScoreUI);
-  tally.missionPegsUI = &detail(pegs, "missionPegsUI", -25, 80);
+  pd::GameObject& pegs = row(card, 0, "Pegs", 74, tally.totalPegsScoreUI);
+  tally.missionPegsUI = &detail(pegs, "missionPegsUI", 94, 176);
   tally.missionPegsUI->color = pd::Color::hex(0xffa04a);
-  tally.totalPegsUI = &detail(pegs, "totalPegsUI", 50, 80);
-  pd::GameObject& time = row(card, 1, "Time left", tally.remainingTimeScoreUI);
-  tally.remainingTimeUI = &detail(time, "remainingTimeUI", 10, 100);
-  pd::GameObject& bonus = row(card, 2, "Bonus", tally.bonusScoreUI);
-  pd::GameObject& clear = row(card, 3, "Mission clear", tally.clearAllMissionItemsScoreUI);
+  tally.totalPegsUI = &detail(pegs, "totalPegsUI", 182, 292);
+  pd::GameObject& time = row(card, 1, "Time left", 132, tally.remainingTimeScoreUI);
+  tally.remainingTimeUI = &detail(time, "remainingTimeUI", 156, 292);
+  pd::GameObject& bonus = row(card, 2, "Bonus", kScoreLeft - kRowPad - 8, tally.bonusScoreUI);
+  pd::GameObject& clear = row(card, 3, "Mission clear", kScoreLeft - kRowPad - 8, tally.clearAllMissionItemsScoreUI);
   tally.tallyLines = {&pegs, &time, &bonus, &clear};
   tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
   tally.remainingTimeScoreUI->gameObject().setName("remainingTimeScoreUI");
@@ -72,6 +83,8 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   tally.finalScoreUI =
       &kit::text(card, "finalScoreUI", "0", 76, {0.5f, 1}, {kRowWidth, 92}, {0, -470}, kit::kGold);
   tally.finalScoreUI->outlineWidth = 3;
+  tally.finalScoreUI->shrinkToFit = true;
+  tally.finalScoreUI->wrap = false;
   tally.finalScoreUI->gameObject().add<pd::Animator>();
 
   kit::button(card, "submitButton", "Submit score", gm, PD_NAME(GameManager, ClickOnSubmitButton), {0.5f, 0},

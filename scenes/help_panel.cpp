@@ -12,7 +12,7 @@ namespace pegdrop {
 pd::GameObject& buildHelpPanel(pd::GameObject& parent, pd::Component* closeTarget,
                                const std::string& closeMethod) {
   pd::GameObject& panel = kit::panel(parent, "helpPanel", kHelpPanelSize, "How to play");
-  panel.get<pd::Image>()->color = kit::kPanelSolid;
+  kit::modal(panel);
   auto& tutorial = panel.add<TutorialController>();
 
   pd::GameObject& slides = kit::filler(panel, "slides");

@@ -86,7 +86,8 @@ void buildMenuScene(pd::Engine& e) {
   // The panels float over the buttons.
   pd::GameObject& panels = kit::canvas(e, "MenuPanelsCanvas", 10);
   pd::GameObject& settings = buildSettingsPanel(panels, false).gameObject();
-  settings.get<pd::Image>()->color = kit::kPanelSolid;
+  // Below the title, which stays in sight under the veil.
+  settings.setLocalPosition({0, -70});
   kit::button(settings, "closeButton", "Close", menu, PD_NAME(MenuController, CloseSettingsPanel), {0.5f, 0},
               {200, 64}, {0, 56}, kit::kButtonQuiet);
 

@@ -41,6 +41,7 @@ pd::Image& switchIcon(pd::GameObject& button, const char* name, bool on) {
 SettingsPanelController& buildSettingsPanel(pd::GameObject& parent, bool withScore) {
   // Room at the bottom for the close button that the scene adds.
   pd::GameObject& panel = kit::panel(parent, "settingsPanel", {440, withScore ? 500.f : 420.f}, "Settings");
+  kit::modal(panel);
   panel.setActive(false);
   auto& c = panel.add<SettingsPanelController>();
 

@@ -57,6 +57,13 @@ pd::GameObject& panel(pd::GameObject& parent, std::string name, Vec2 size, const
   return o;
 }
 
+pd::GameObject& modal(pd::GameObject& panel) {
+  panel.add<pd::Veil>();
+  // Solid: score pop-ups and sparks under it would show through.
+  if (auto* bg = panel.get<pd::Image>()) bg->color = kPanelSolid;
+  return panel;
+}
+
 pd::GameObject& backdrop(pd::GameObject& parent, std::string name, float alpha) {
   pd::GameObject& o = filler(parent, std::move(name));
   o.add<pd::Image>().color = pd::Color{0.02f, 0.03f, 0.1f, alpha};

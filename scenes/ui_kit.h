@@ -39,6 +39,10 @@ pd::Image& image(pd::GameObject& parent, std::string name, pd::Color color, pd::
 pd::GameObject& panel(pd::GameObject& parent, std::string name, pd::Vec2 size, const std::string& title = {},
                       pd::Vec2 offset = {});
 
+/// Makes a panel modal: while it is shown, a veil dims everything beneath it and takes every
+/// touch, and a panel opened over it hides it.
+pd::GameObject& modal(pd::GameObject& panel);
+
 /// A dimmed backdrop over the whole screen that catches touches.
 pd::GameObject& backdrop(pd::GameObject& parent, std::string name, float alpha = 0.55f);
 

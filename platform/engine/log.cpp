@@ -24,9 +24,9 @@ void Log::write(LogLevel level, std::string text, bool traced) {
   if (trace_ && traced) trace_->event("log", {{"level", logLevelName(level)}, {"text", text}});
   const char* prefix = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
   if (stdout_) std::printf("%s%s\n", prefix, text.c_str());
-  if (file_) {
-    std::fprintf(file_, "%s%s\n", prefix, text.c_str());
-    std::fflush(file_);
+  if (file_.isOpen()) {
+    file_.write(std::string(prefix) + text + "\n");
+    file_.flush();
   }
   entries_.push_back({level, std::move(text)});
 }
@@ -41,14 +41,10 @@ int Log::count(std::string_view text) const {
   return n;
 }
 
-bool Log::openFile(const std::string& path) {
-  if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
+std::string Log::openFile(const std::string& path, std::string label) {
+  return file_.open(path, std::move(label));
 }
 
-Log::~Log() {
-  if (file_) std::fclose(file_);
-}
+Log::~Log() = default;
 
 }  // namespace pd

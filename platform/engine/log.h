@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/output_file.h"
+
 namespace pd {
 
 class Trace;
@@ -39,15 +41,18 @@ class Log {
 
   /// Echo every line to standard output.
   void echoToStdout(bool on) { stdout_ = on; }
-  /// Also append every line to this file; false when it cannot be opened.
-  bool openFile(const std::string& path);
+  /// Also writes every line to this file, named by label in messages; returns the problem,
+  /// empty when it is open. A later failed write is reported once (see OutputFile).
+  std::string openFile(const std::string& path, std::string label);
+  /// The first failed write of the file, empty while all went through.
+  const std::string& fileProblem() const { return file_.problem(); }
   void attachTrace(Trace* t) { trace_ = t; }
   ~Log();
 
  private:
   std::vector<LogEntry> entries_;
   bool stdout_ = false;
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   Trace* trace_ = nullptr;
   void write(LogLevel level, std::string text, bool traced);
 };

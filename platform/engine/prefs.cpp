@@ -231,8 +231,9 @@ bool Prefs::flush() {
   }
   fs::rename(tmp, target, ec);
   if (ec) {
+    const std::string why = ec.message();  // before the removal takes ec for its own answer
     fs::remove(tmp, ec);
-    return writeFailed(fmt::format("preferences file {} could not be replaced: {}", path_, ec.message()));
+    return writeFailed(fmt::format("preferences file {} could not be replaced: {}", path_, why));
   }
   // The rename itself reaches the disk only with its folder.
   syncFolder(target.has_parent_path() ? target.parent_path().string() : std::string("."));

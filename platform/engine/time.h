@@ -10,6 +10,9 @@ class Engine;
 class Time {
  public:
   static constexpr float kDefaultPhysicsStep = 0.01f;
+  /// Shortest frame step a run or a script may ask for: below it a wait of one second takes
+  /// more frames than a run can spend, and a step of 0 never ends a wait.
+  static constexpr float kMinFrameDelta = 1e-4f;
   /// Longest real frame the engine simulates; a longer stall is cut to this.
   static constexpr float kMaxFrameDelta = 0.25f;
   /// Most physics steps in one frame; the rest of a long stall is dropped.

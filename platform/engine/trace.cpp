@@ -118,9 +118,10 @@ void Trace::event(std::string_view name, std::initializer_list<TraceField> field
   }
   line += '}';
   if (digesting_) digest_ = digestOf("\n", digestOf(line, digest_));
-  if (file_) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
+  if (file_.isOpen()) {
+    line += '\n';
+    file_.write(line);
+    line.pop_back();
   }
   if (memory_) lines_.push_back(std::move(line));
 }
@@ -133,18 +134,12 @@ std::vector<std::string> Trace::linesOf(std::string_view name) const {
   return out;
 }
 
-bool Trace::openFile(const std::string& path) {
-  if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
+std::string Trace::openFile(const std::string& path, std::string label) {
+  return file_.open(path, std::move(label));
 }
 
-void Trace::flush() {
-  if (file_) std::fflush(file_);
-}
+void Trace::flush() { file_.flush(); }
 
-Trace::~Trace() {
-  if (file_) std::fclose(file_);
-}
+Trace::~Trace() = default;
 
 }  // namespace pd

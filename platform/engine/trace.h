@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/output_file.h"
+
 namespace pd {
 
 class Time;
@@ -42,15 +44,18 @@ class Trace {
  public:
   explicit Trace(const Time& t) : time_(t) {}
   ~Trace();
-  /// Writes events to this file; false when it cannot be opened.
-  bool openFile(const std::string& path);
+  /// Writes events to this file, named by label in messages; returns the problem, empty when
+  /// it is open. A later failed write is reported once (see OutputFile).
+  std::string openFile(const std::string& path, std::string label);
+  /// The first failed write of the file, empty while all went through.
+  const std::string& fileProblem() const { return file_.problem(); }
   /// Keeps the lines in memory (for tests).
   void captureInMemory(bool on) { memory_ = on; }
   /// Keeps a digest of every line from now on: two runs with the same digest wrote the same
   /// trace (a check that a replay went the same way, not a seal against forgery).
   void keepDigest(bool on) { digesting_ = on; }
   uint64_t digest() const { return digest_; }
-  bool enabled() const { return file_ || memory_ || digesting_; }
+  bool enabled() const { return file_.isOpen() || memory_ || digesting_; }
 
   /// Records one event with its fields, in the given order.
   void event(std::string_view name, std::initializer_list<TraceField> fields);
@@ -61,7 +66,7 @@ class Trace {
 
  private:
   const Time& time_;
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   bool memory_ = false, digesting_ = false;
   uint64_t digest_ = kDigestStart;
   std::vector<std::string> lines_;

@@ -78,13 +78,9 @@ std::optional<std::string> scriptLineFor(const InputEvent& e) {
 
 // --- Recorder --------------------------------------------------------------------------------
 
-Recorder::~Recorder() {
-  if (file_) std::fclose(file_);
-}
-
 std::string Recorder::open(const std::string& path, const Options& o, const std::string& prefsText) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return fmt::format("cannot be written: {}", std::strerror(errno));
+  if (std::string err = file_.open(path, "--record " + path); !err.empty())
+    return fmt::format("cannot be written: {}", err);
   path_ = path;
   checksum_ = kDigestStart;
   line(fmt::format("{}{}", kRecordingFirstLine, kRecordingFormat));
@@ -99,9 +95,9 @@ std::string Recorder::open(const std::string& path, const Options& o, const std:
 }
 
 void Recorder::line(std::string_view text) {
-  if (!file_) return;
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fputc('\n', file_);
+  if (!file_.isOpen()) return;
+  file_.write(text);
+  file_.write("\n");
   checksum_ = digestOf("\n", digestOf(text, checksum_));
 }
 
@@ -111,7 +107,7 @@ void Recorder::flushIdle() {
 }
 
 void Recorder::frame(const JournalFrame& f) {
-  if (!file_) return;
+  if (!file_.isOpen()) return;
   if (f.step != step_) {
     flushIdle();
     line(fmt::format("step {}", f.step));
@@ -135,19 +131,14 @@ void Recorder::frame(const JournalFrame& f) {
 }
 
 void Recorder::finish(const Engine& engine) {
-  if (!file_) return;
+  if (!file_.isOpen()) return;
   flushIdle();
   if (auto* t = engine.service<Tournament>())
     for (const Submission& s : t->submissions()) line(fmt::format("# submitted {} {}", s.match, s.score));
   line(fmt::format("# trace {:016x}", engine.trace().digest()));
   const std::string last = fmt::format("# checksum {:016x}", checksum_);
-  std::fputs(last.c_str(), file_);
-  std::fputc('\n', file_);
-  const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  std::fclose(file_);
-  file_ = nullptr;
-  if (!ok)
-    std::fprintf(stderr, "pegdrop: --record %s: the recording could not be written whole\n", path_.c_str());
+  file_.write(last + "\n");
+  file_.close();
 }
 
 }  // namespace pd

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/input.h"
+#include "platform/engine/output_file.h"
 #include "platform/tournament/tournament.h"
 
 namespace pd {
@@ -56,18 +57,19 @@ std::optional<std::string> scriptLineFor(const InputEvent& e);
 /// Writes a run's journal to a file as it goes, so a run that ends abruptly keeps most of it.
 class Recorder {
  public:
-  ~Recorder();
   /// Creates the file and writes the header; returns the problem, empty when it is writing.
   std::string open(const std::string& path, const Options& o, const std::string& prefsText);
   /// Sees each frame's journal entry (the engine's journal observer).
   void frame(const JournalFrame& f);
   /// Writes what is pending and the footer, and closes the file.
   void finish(const Engine& engine);
+  /// The first failed write, empty while all went through.
+  const std::string& problem() const { return file_.problem(); }
 
  private:
   void line(std::string_view text);
   void flushIdle();
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   std::string path_;
   uint64_t checksum_ = 0;
   int64_t idle_ = 0;  // frames waiting for their "frames N" line

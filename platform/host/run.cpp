@@ -33,14 +33,18 @@ double msSinceStart() {
 }
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
-  if (!o.trace.empty() && !engine.trace().openFile(o.trace)) {
-    std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing\n", o.trace.c_str());
-    return 2;
-  }
-  if (!o.log.empty() && !engine.log().openFile(o.log)) {
-    std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing\n", o.log.c_str());
-    return 2;
-  }
+  if (!o.trace.empty())
+    if (std::string err = engine.trace().openFile(o.trace, "--trace " + o.trace); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --trace %s: cannot open the file for writing: %s\n", o.trace.c_str(),
+                   err.c_str());
+      return 2;
+    }
+  if (!o.log.empty())
+    if (std::string err = engine.log().openFile(o.log, "--log " + o.log); !err.empty()) {
+      std::fprintf(stderr, "pegdrop: --log %s: cannot open the file for writing: %s\n", o.log.c_str(),
+                   err.c_str());
+      return 2;
+    }
   engine.log().echoToStdout(o.headless);
   // Headless runs leave the player's settings alone unless --prefs names a file, so that
   // every run starts from the same state.
@@ -112,14 +116,15 @@ std::optional<int> optionsOfRecording(const RecordingInfo& rec, const char* what
 // Reads and checks the whole script before anything runs; a bad line stops the program. A
 // recording also brings the options and settings its run started with.
 std::optional<int> loadScript(const std::string& path, const char* what, const std::vector<std::string>& args,
-                              Options& o, Script& script, RecordingInfo& rec) {
+                              const RecordingBounds& bounds, Options& o, Script& script, RecordingInfo& rec) {
   std::string text;
   if (auto code = readFile(path, what, text)) return code;
   if (auto err = readRecordingInfo(text, rec)) {
     std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
-  if (auto err = parseScript(text, script)) {
+  // A recording's commands are bounded before they take the memory.
+  if (auto err = parseScript(text, script, rec.format ? bounds.commands() : SIZE_MAX)) {
     std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
     return 2;
   }
@@ -131,7 +136,12 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
                    path.c_str(), c.line);
       return 2;
     }
-  return optionsOfRecording(rec, what, path, args, o);
+  if (auto code = optionsOfRecording(rec, what, path, args, o)) return code;
+  if (auto err = checkRecordingBounds(script, float(o.dt), bounds)) {
+    std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
+    return 2;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -159,7 +169,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
   return 0;
 }
 
-int runGame(int argc, char** argv, const GameSetup& setup) {
+int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds) {
   started();
   std::vector<std::string> args(argv + 1, argv + argc);
   Mode mode = Mode::Play;
@@ -186,7 +196,7 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
   if (!scriptPath.empty()) {
     script.emplace();
     const char* what = mode == Mode::Play ? "--script" : (mode == Mode::Verify ? "verify" : "replay");
-    if (auto code = loadScript(scriptPath, what, args, o, *script, rec)) return *code;
+    if (auto code = loadScript(scriptPath, what, args, bounds, o, *script, rec)) return *code;
     if (mode != Mode::Play && !rec.format) {
       std::fprintf(stderr, "pegdrop: %s %s: not a recording (its first line is not \"%s%d\")\n", what,
                    scriptPath.c_str(), kRecordingFirstLine, kRecordingFormat);
@@ -235,7 +245,11 @@ int runGame(int argc, char** argv, const GameSetup& setup) {
     recorder.finish(engine);
     engine.journalObserver = nullptr;
   }
-  if (mode == Mode::Verify) return verifyVerdict(engine, rec, recording);
+  if (mode == Mode::Verify) code = verifyVerdict(engine, rec, recording);
+  // A file that was asked for and is not whole fails the run; each was reported as it failed.
+  if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() || !recorder.problem().empty())
+    return code ? code : 1;
+  if (mode == Mode::Verify) return code;
   if (o.bot && code == 0) {
     const Tournament* t = engine.service<Tournament>();
     if (!t || t->submissions().empty()) {

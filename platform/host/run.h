@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/options.h"
+#include "platform/host/recording_bounds.h"
 #include "platform/host/script.h"
 
 namespace pd {
@@ -16,14 +17,14 @@ class Engine;
 /// Returns an exit code when the game cannot start.
 using GameSetup = std::function<std::optional<int>(Engine&, const Options&)>;
 
-/// The whole program: returns the process exit code.
+/// The whole program: returns the process exit code. A recording it replays is held to bounds.
 /// It may be called again and again in one process, one call at a time on one thread (a
 /// server or a benchmark verifying many recordings: `runGame` of {"pegdrop", "verify", FILE}
 /// per recording). Each call has an engine of its own, which takes every object and service
 /// with it when it ends; the game's setup puts the game's process-wide values back to their
 /// start, and each match resets its own when its scene is made. A test runs matches one
 /// after another in one process and compares each trace with that of a fresh program.
-int runGame(int argc, char** argv, const GameSetup& setup);
+int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds = {});
 
 /// Milliseconds of the wall clock since runGame began (start-up figures for the log).
 double msSinceStart();

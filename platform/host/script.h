@@ -1,5 +1,6 @@
 #pragma once
 // The headless script: one command a line, '#' starts a comment. See docs/headless.md.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ struct ScriptError {
 };
 
 /// Parses a whole script; the first bad line is an error and nothing of the script is kept.
-std::optional<ScriptError> parseScript(std::string_view text, Script& out);
+/// A script of more than maxCommands commands is an error too, found before it takes the memory.
+std::optional<ScriptError> parseScript(std::string_view text, Script& out, size_t maxCommands = SIZE_MAX);
 
 /// Feeds a script to the engine, one frame at a time.
 class ScriptRunner {

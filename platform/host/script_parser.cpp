@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/time.h"
+
 namespace pd {
 
 namespace {
@@ -91,8 +93,8 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
   if (c.name == "step") {
     if (auto e = need(2, "one duration: step S"); !e.empty()) return e;
     float step;
-    if (!toFloat(w[1], step) || step < 0 || step > 1)
-      return fmt::format("step: '{}' is not a number of seconds from 0 to 1", w[1]);
+    if (!toFloat(w[1], step) || step < Time::kMinFrameDelta || step > 1)
+      return fmt::format("step: '{}' is not a number of seconds from {} to 1", w[1], Time::kMinFrameDelta);
     c.number = step;
     return {};
   }
@@ -189,8 +191,11 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
 
 }  // namespace
 
-std::optional<ScriptError> parseScript(std::string_view text, Script& out) {
+std::optional<ScriptError> parseScript(std::string_view text, Script& out, size_t maxCommands) {
   Script script;
+  // A bounded script takes its room at once: growing by doubling would hold up to twice what it keeps.
+  if (maxCommands != SIZE_MAX)
+    script.commands.reserve(std::min<size_t>(std::count(text.begin(), text.end(), '\n') + 1, maxCommands));
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -208,6 +213,8 @@ std::optional<ScriptError> parseScript(std::string_view text, Script& out) {
       if (end == text.size()) break;
       continue;
     }
+    if (script.commands.size() == maxCommands)
+      return ScriptError{lineNo, fmt::format("script:{}: more than {} commands", lineNo, maxCommands)};
     ScriptCommand c;
     c.line = lineNo;
     std::string err = parseLine(line, c);

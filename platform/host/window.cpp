@@ -144,7 +144,8 @@ int runWindowed(Engine& engine, const Options& options) {
     events.clear();
     if (!input.poll(events)) break;
     Uint64 now = SDL_GetPerformanceCounter();
-    float realDt = float(double(now - last) / freq);
+    // Never below the shortest step a script holds, so that a recording of it reads back.
+    float realDt = std::max(float(double(now - last) / freq), Time::kMinFrameDelta);
     last = now;
     engine.frame(events, realDt);
     if (engine.time().frameCount() == 1)

@@ -103,8 +103,17 @@ TextStyle styleOf(const Text& t, float k) {
   return st;
 }
 
-void drawUiTree(GameObject& o, const UiLayout& l, float alpha, Presentation::Backend& b) {
+// What the interface pass needs besides the tree: the screen and the one veiled panel drawn.
+struct UiPass {
+  Rect screen;
+  const GameObject* topVeiled;
+};
+
+void drawUiTree(GameObject& o, const UiLayout& l, float alpha, Presentation::Backend& b, const UiPass& pass) {
   if (!o.activeInHierarchy()) return;
+  const bool hasVeil = veiled(o);
+  // A panel under the top one is hidden by it.
+  if (hasVeil && &o != pass.topVeiled) return;
   for (auto& c : o.components()) {
     if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
       alpha *= g->alpha;
@@ -114,6 +123,11 @@ void drawUiTree(GameObject& o, const UiLayout& l, float alpha, Presentation::Bac
   if (alpha <= 0.002f) return;
   const Rect r = l.screen();
   const float k = l.sx;  // screen pixels per canvas unit here, scale included
+  if (hasVeil) {
+    Image dim;
+    dim.color = o.get<Veil>()->color;
+    b.image(dim, pass.screen, dim.color, alpha, k);
+  }
   for (auto& c : o.components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->enabled()) continue;
@@ -127,7 +141,7 @@ void drawUiTree(GameObject& o, const UiLayout& l, float alpha, Presentation::Bac
       b.slider(*s, r, alpha);
     }
   }
-  for (GameObject* ch : o.children()) drawUiTree(*ch, childLayout(l, *ch), alpha, b);
+  for (GameObject* ch : o.children()) drawUiTree(*ch, childLayout(l, *ch), alpha, b, pass);
 }
 
 }  // namespace
@@ -157,7 +171,8 @@ void Presentation::drawFrame() {
   const Camera& look = cam ? *cam : fallback;
   b.backdrop(look.backgroundTop, look.backgroundBottom, look.vignette);
   drawWorld(engine_, b);
-  for (Canvas* c : canvasesInOrder(engine_)) drawUiTree(c->gameObject(), rootLayout(*c), 1, b);
+  const UiPass pass{Rect{{0, 0}, screenSize(engine_)}, topVeiledObject(engine_)};
+  for (Canvas* c : canvasesInOrder(engine_)) drawUiTree(c->gameObject(), rootLayout(*c), 1, b, pass);
   ++drawn_;
 }
 

@@ -2,19 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/grouped_number.h"
 #include "platform/ui/widgets.h"
 
 namespace pd {
 
 namespace {
 
-constexpr int kRecentShown = 5;
-constexpr int kStandingsShown = 10;
+// The progression room's chart holds this many of the newest scores.
+constexpr int kChartBars = 12;
 // Over everything the game may have left on screen.
 constexpr int kCanvasOrder = 100;
 
@@ -44,36 +48,112 @@ Text& label(GameObject& parent, std::string name, std::string text, float size, 
   return t;
 }
 
+Image& box(GameObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 offset, Color c, Sprite sprite) {
+  auto& img = element(parent, std::move(name), anchor, size, offset).add<Image>();
+  img.color = c;
+  img.sprite = sprite;
+  img.raycastTarget = false;
+  return img;
+}
+
+constexpr float kWidth = 480, kInner = 420, kLineH = 44, kTallyH = 32, kButtonH = 72, kGap = 14;
+constexpr float kChartH = 200;
+constexpr Sprite kRounded{SpriteShape::RoundedRect, Finish::Flat, 0.25f, 0.12f};
+
+// A tally line: the label on the left, the value on the right, small.
+void tallyRow(GameObject& panel, size_t i, const TallyLine& line, float y) {
+  GameObject& row = element(panel, fmt::format("tally{}", i), {0.5f, 1}, {kInner, kTallyH}, {0, y});
+  auto& name = element(row, "label", {0, 0.5f}, {kInner * 0.62f, kTallyH}, {kInner * 0.31f, 0})
+                   .add<Text>(line.label, 22);
+  name.align = TextAlign::Left;
+  name.shrinkToFit = true;
+  name.wrap = false;
+  name.color = Color::hex(0xc8d2f4);
+  auto& value = element(row, "value", {1, 0.5f}, {kInner * 0.36f, kTallyH}, {-kInner * 0.18f, 0})
+                    .add<Text>(line.value, 24);
+  value.align = TextAlign::Right;
+  value.shrinkToFit = true;
+  value.wrap = false;
+  value.color = kGold;
+}
+
+// Past scores as bars, oldest on the left, the best in gold; the best's and the newest's
+// values stand over their bars.
+void chart(GameObject& panel, const std::vector<PlatformPanel::Bar>& bars, float top) {
+  GameObject& area = element(panel, "chart", {0.5f, 1}, {kInner, kChartH}, {0, top - kChartH / 2});
+  box(area, "back", {0.5f, 0.5f}, {kInner, kChartH}, {}, Color::hex(0x1a2450, 0.8f), kRounded);
+  int32_t top_score = 1;
+  for (const auto& b : bars) top_score = std::max(top_score, b.score);
+  const float pitch = (kInner - 20) / float(std::max<size_t>(bars.size(), 1));
+  const float barW = std::min(pitch * 0.7f, 40.f), floorY = -kChartH / 2 + 26, room = kChartH - 64;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const float x = -kInner / 2 + 10 + pitch * (float(i) + 0.5f);
+    const float h = std::max(4.f, room * float(std::max(bars[i].score, 0)) / float(top_score));
+    const Color c = bars[i].best ? kGold : Color::hex(0x20c9b4);
+    box(area, fmt::format("bar{}", i), {0.5f, 0.5f}, {barW, h}, {x, floorY + h / 2}, c,
+        Sprite{SpriteShape::RoundedRect, Finish::Shaded, 0.25f, 0.25f});
+    if (bars[i].best || i + 1 == bars.size()) {
+      auto& v = element(area, fmt::format("value{}", i), {0.5f, 0.5f}, {std::max(pitch, 70.f), 22},
+                        {std::clamp(x, -kInner / 2 + 40, kInner / 2 - 40), floorY + h + 12})
+                    .add<Text>(groupedNumber(bars[i].score), 18);
+      v.shrinkToFit = true;
+      v.wrap = false;
+      v.color = bars[i].best ? kGold : Color{};
+    }
+  }
+  for (auto [name, text, x, align] : {std::tuple{"oldest", "older", -kInner / 4, TextAlign::Left},
+                                      std::tuple{"newest", "newest", kInner / 4, TextAlign::Right}}) {
+    auto& t = element(area, name, {0.5f, 0}, {kInner / 2 - 20, 20}, {x, 12}).add<Text>(text, 16);
+    t.align = align;
+    t.color = Color::hex(0x8f9bc8);
+  }
+}
+
 // The panel's widgets: a dimmed backdrop, a rounded panel with a gold rim, the title, the
-// lines (the first one large and gold: the number that matters) and the buttons below.
+// lines (the first one large and gold: the number that matters) with the tally after the
+// first ones, the chart, and the buttons below (the first one the primary one).
 void buildView(GameObject& root, PlatformPanel& p) {
   root.add<Canvas>().sortOrder = kCanvasOrder;
   GameObject& back = root.createChild("backdrop");
   back.add<RectTransform>().stretch();
   back.add<Image>().color = Color{0.02f, 0.03f, 0.1f, 0.55f};
 
-  const float lineH = 44, buttonH = 84, gap = 18;
-  const float height = 120 + lineH * float(p.lines.size()) + (buttonH + gap) * float(p.buttons.size()) + 40;
-  GameObject& panel = element(root, "panel", {0.5f, 0.5f}, {480, height}, {});
+  const float chartH = p.chart.empty() ? 0 : kChartH + kGap;
+  const float tallyH = p.tally.empty() ? 0 : kTallyH * float(p.tally.size()) + kGap;
+  const float height = 110 + kLineH * float(p.lines.size()) + (p.lines.empty() ? 0 : 16) + tallyH + chartH +
+                       (kButtonH + kGap) * float(p.buttons.size()) + 30;
+  GameObject& panel = element(root, "panel", {0.5f, 0.5f}, {kWidth, height}, {});
   auto& bg = panel.add<Image>();
   bg.color = kPanelColor;
-  bg.sprite = Sprite{SpriteShape::RoundedRect, Finish::Flat, 0.25f, 0.12f};
+  bg.sprite = kRounded;
   bg.borderWidth = 2;
   bg.borderColor = kGold;
 
-  label(panel, "title", p.title, 40, {0, -56}, {440, 60}, kGold);
-  float y = -120;
-  for (size_t i = 0; i < p.lines.size(); ++i, y -= lineH)
-    label(panel, fmt::format("line{}", i), p.lines[i], i == 0 ? 34 : 26, {0, y - lineH / 2}, {440, lineH},
+  label(panel, "title", p.title, 40, {0, -52}, {kInner, 60}, kGold);
+  float y = -104;
+  for (size_t i = 0; i < p.lines.size(); ++i) {
+    if (i == p.tallyAfter && !p.tally.empty()) {
+      for (size_t k = 0; k < p.tally.size(); ++k, y -= kTallyH) tallyRow(panel, k, p.tally[k], y - kTallyH / 2);
+      y -= kGap;
+    }
+    // The first line a size larger than the rest, and the room for it.
+    const float h = i == 0 ? kLineH + 16 : kLineH;
+    label(panel, fmt::format("line{}", i), p.lines[i], i == 0 ? 46 : 26, {0, y - h / 2}, {kInner, h},
           i == 0 ? kGold : Color{});
-  y -= 20;
-  for (size_t i = 0; i < p.buttons.size(); ++i, y -= buttonH + gap) {
-    GameObject& b = element(panel, p.buttons[i].label, {0.5f, 1}, {360, buttonH}, {0, y - buttonH / 2});
+    y -= h;
+  }
+  if (!p.chart.empty()) {
+    chart(panel, p.chart, y - kGap / 2);
+    y -= chartH;
+  }
+  y -= 12;
+  for (size_t i = 0; i < p.buttons.size(); ++i, y -= kButtonH + kGap) {
+    GameObject& b = element(panel, p.buttons[i].label, {0.5f, 1}, {340, kButtonH}, {0, y - kButtonH / 2});
     auto& img = b.add<Image>();
     img.color = i == 0 ? kButtonColor : kQuietButton;
     img.sprite = Sprite{SpriteShape::RoundedRect, Finish::Shaded, 0.25f, 0.45f};
     b.add<Button>().bind(p, p.buttons[i].handler);
-    auto& t = element(b, "label", {0.5f, 0.5f}, {340, buttonH - 8}, {}).add<Text>(p.buttons[i].label, 36);
+    auto& t = element(b, "label", {0.5f, 0.5f}, {320, kButtonH - 8}, {}).add<Text>(p.buttons[i].label, 34);
     t.shrinkToFit = true;
   }
 }
@@ -99,16 +179,21 @@ bool PlatformPanel::press(const std::string& text) {
   return false;
 }
 
+namespace {
+
+// "Rows, 1,290": a past match by its level and score.
+std::string describe(const JournalEntry& e) {
+  return e.level.empty() ? groupedNumber(e.score) : fmt::format("{}, {}", e.level, groupedNumber(e.score));
+}
+
+}  // namespace
+
 void PlatformLobby::setUp(Tournament& t) {
   title = "Tournament";
-  lines.push_back(fmt::format("Next match: {}", t.currentMatch().number + 1));
-  lines.push_back(fmt::format("Seed: {}", t.nextMatchSeed()));
   auto best = t.journal().best();
-  lines.push_back(best ? fmt::format("Your best: {}", *best) : std::string("Your best: no score yet"));
-  std::string recent;
-  for (const JournalEntry& e : t.journal().recent(kRecentShown))
-    recent += (recent.empty() ? "" : ", ") + std::to_string(e.score);
-  if (!recent.empty()) lines.push_back("Recent: " + recent);
+  lines.push_back(best ? "Your best: " + groupedNumber(*best) : std::string("Your best: no score yet"));
+  if (int64_t n = t.journal().count(); n > 0) lines.push_back(fmt::format("Matches played: {}", n));
+  if (auto last = t.journal().recent(1); !last.empty()) lines.push_back("Last match: " + describe(last[0]));
   if (std::string p = journalProblem(t.journal()); !p.empty()) lines.push_back(p);
   buttons = {{"Play match", "ClickOnPlayMatch"},
              {"Progression room", "ClickOnProgressionRoom"},
@@ -127,28 +212,54 @@ void PlatformLobby::setUp(Tournament& t) {
 void PlatformResults::setUp(Tournament& t) {
   title = "Match results";
   if (const auto& r = t.lastResult()) {
-    lines.push_back(fmt::format("Score: {}", r->score));
-    if (r->recorded)
+    lines.push_back(groupedNumber(r->score));
+    if (!r->level.empty()) lines.push_back(r->level);
+    tallyAfter = lines.size();
+    tally = r->tally;
+    if (r->recorded) {
       lines.push_back(fmt::format("Rank {} of {}", r->standing.rank, r->standing.of));
-    else
+      auto best = t.journal().best();
+      if (best && *best == r->score && r->standing.of > 1)
+        title = "A new best!";
+      else if (best)
+        lines.push_back("Your best: " + groupedNumber(*best));
+    } else {
       lines.push_back(fmt::format("Not recorded: {}", r->problem));
+    }
   } else {
     lines.push_back("No match played yet");
   }
-  buttons = {{"Continue", "ClickOnContinue"}};
+  buttons = {{"Play again", "ClickOnPlayAgain"}, {"Lobby", "ClickOnContinue"}, {"Menu", "ClickOnMenu"}};
+  method("ClickOnPlayAgain", [this] {
+    if (auto* tt = tournament()) tt->beginMatch();
+  });
   method("ClickOnContinue", [this] {
     if (auto* tt = tournament()) tt->showLobby();
+  });
+  method("ClickOnMenu", [this] {
+    if (auto* tt = tournament()) tt->raise(PlatformEvent::PlatformExits);
   });
 }
 
 void PlatformProgressionRoom::setUp(Tournament& t) {
   title = "Progression room";
-  int64_t n = t.journal().count();
-  lines.push_back(n < 0 ? std::string("No standings: the journal cannot be read")
-                        : fmt::format("Matches played: {}", n));
-  if (auto best = t.journal().best()) lines.push_back(fmt::format("Best: {}", *best));
-  for (const JournalEntry& e : t.journal().recent(kStandingsShown))
-    lines.push_back(fmt::format("Match {}: {}", e.match, e.score));
+  const int64_t n = t.journal().count();
+  const auto best = t.journal().best();
+  if (n < 0)
+    lines.push_back("No standings: the journal cannot be read");
+  else
+    lines.push_back(best ? "Best: " + groupedNumber(*best) : std::string("No score yet"));
+  if (n > 0) lines.push_back(fmt::format("Matches played: {}", n));
+  auto recent = t.journal().recent(kChartBars);
+  std::reverse(recent.begin(), recent.end());
+  // The first bar of the best score is the gold one.
+  bool goldGiven = false;
+  for (const JournalEntry& e : recent) {
+    const bool gold = best && e.score == *best && !goldGiven;
+    goldGiven = goldGiven || gold;
+    chart.push_back({e.score, gold});
+  }
+  if (!recent.empty()) lines.push_back("Last match: " + describe(recent.back()));
   buttons = {{"Back", "ClickOnBack"}};
   method("ClickOnBack", [this] {
     if (auto* tt = tournament()) tt->showLobby();

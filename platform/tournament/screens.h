@@ -1,16 +1,19 @@
 #pragma once
 // The tournament platform's own screens, drawn as scenes of their own:
-// - Tournament::kScene: the lobby (next match and its seed, best and recent scores, buttons
+// - Tournament::kScene: the lobby (the best score, the matches played and the last one, buttons
 //   "Play match", "Progression room" and "Leave") or the results of the match just played
-//   (its score and rank, button "Continue"), whichever Tournament::screen() says;
-// - Tournament::kProgressionRoomScene: the standings of the journal, button "Back".
+//   (its score, level and tally, its rank and the best score, buttons "Play again", "Lobby"
+//   and "Menu"), whichever Tournament::screen() says;
+// - Tournament::kProgressionRoomScene: the scores of the journal as a bar chart, button "Back".
 // Each screen is a canvas whose root carries a PlatformPanel; its lines and buttons are what
 // the widgets show, and tests read them there. The buttons' handlers are the panel's methods
 // (the script's `click ClickOnPlayMatch` and so on).
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/tournament/tournament.h"
 
 namespace pd {
 
@@ -23,8 +26,19 @@ class PlatformPanel : public Component {
     std::string label;
     std::string handler;  // the method it calls, also the script's click name
   };
+  /// A bar of the chart: one past score, oldest first.
+  struct Bar {
+    int32_t score = 0;
+    bool best = false;
+  };
   std::string title;
+  /// The first line is the large one: the number that matters.
   std::vector<std::string> lines;
+  /// Small lines of a label and a value, shown after the first tallyAfter lines.
+  std::vector<TallyLine> tally;
+  size_t tallyAfter = 1;
+  /// Past scores, shown after the lines; none: no chart.
+  std::vector<Bar> chart;
   std::vector<Button> buttons;
 
   /// Fills the lines and buttons from the platform's state and registers the handlers.

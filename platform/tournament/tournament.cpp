@@ -57,6 +57,7 @@ bool Tournament::raise(PlatformEvent e) {
     match_.seed = matchSeed(runSeed_, match_.number);
     random_.reseed(match_.seed);
     level_.clear();
+    tally_.clear();
     engine_.trace().event("platform",
                           {{"op", "match"}, {"match", match_.number}, {"seed", int64_t(match_.seed)}});
   } else {
@@ -79,7 +80,7 @@ void Tournament::submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFai
   submitted_.push_back({match_.number, score});
   if (mode_.answer == SubmitMode::Answer::None) return;  // the platform never answers
   pending_.push_back({engine_.time().realtime() + latency_, score, mode_, std::move(onSuccess),
-                      std::move(onFailure), owner ? owner->aliveToken() : nullptr, match_, level_});
+                      std::move(onFailure), owner ? owner->aliveToken() : nullptr, match_, level_, tally_});
 }
 
 void Tournament::beginFrame() {
@@ -105,7 +106,7 @@ void Tournament::answer(Pending& p) {
     reason = p.mode.reason;
   } else if (recordedMatch_ != p.match.number) {
     // Confirmed only once the entry is committed: a score the game was told is safe is on disk.
-    reason = recordScore(p.score, p.match, p.level);
+    reason = recordScore(p.score, p.match, p.level, p.tally);
     if (!reason.empty())
       engine_.log().warning(fmt::format("Score {} was not confirmed: {}", p.score, reason));
   }
@@ -118,24 +119,25 @@ void Tournament::answer(Pending& p) {
   if (alive && p.onSuccess) p.onSuccess();
 }
 
-std::string Tournament::recordScore(int32_t score, const MatchDescription& m, const std::string& level) {
+std::string Tournament::recordScore(int32_t score, const MatchDescription& m, const std::string& level,
+                                    const std::vector<TallyLine>& tally) {
   JournalEntry e{m.number, runSeed_, m.seed, level, score, MatchJournal::utcNow()};
   std::string err = journal_.record(e);
   if (!err.empty()) return err;
   recordedMatch_ = m.number;
-  lastResult_ = MatchResult{m.number, score, true, {}, journal_.standing(score)};
+  lastResult_ = MatchResult{m.number, score, true, {}, journal_.standing(score), level, tally};
   resultShown_ = false;
   return {};
 }
 
 void Tournament::displayResults(int32_t score) {
   engine_.trace().event("platform", {{"op", "results"}, {"score", score}});
-  MatchResult r{match_.number, score, false, {}, {}};
+  MatchResult r{match_.number, score, false, {}, {}, level_, tally_};
   if (recordedMatch_ == match_.number) {
     r.recorded = true;
   } else if (mode_.answer == SubmitMode::Answer::Fail) {
     r.problem = mode_.reason;
-  } else if (std::string err = recordScore(score, match_, level_); !err.empty()) {
+  } else if (std::string err = recordScore(score, match_, level_, tally_); !err.empty()) {
     // The full reason goes to the log; the screen has room for a short one.
     engine_.log().warning(fmt::format("Score {} was not recorded: {}", score, err));
     r.problem = "the match journal cannot be written";

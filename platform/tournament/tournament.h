@@ -44,6 +44,13 @@ struct Submission {
 /// What the platform's screens show.
 enum class PlatformScreen { Lobby, Results };
 
+/// One line of a match's tally as the game shows it: what scored, and how much.
+struct TallyLine {
+  std::string label;
+  std::string value;
+  bool operator==(const TallyLine&) const = default;
+};
+
 /// The match result the results screen shows.
 struct MatchResult {
   int64_t match = 0;
@@ -51,6 +58,8 @@ struct MatchResult {
   bool recorded = false;  // in the journal
   std::string problem;    // why it is not, when it is not
   Standing standing;      // among the journal's scores, when recorded
+  std::string level;      // as the game named it; empty when it did not
+  std::vector<TallyLine> tally;
 };
 
 class Tournament : public System {
@@ -88,6 +97,8 @@ class Tournament : public System {
   /// The game names the level it laid out for the current match (kept in the journal).
   void setMatchLevel(std::string level) { level_ = std::move(level); }
   const std::string& matchLevel() const { return level_; }
+  /// The game hands over the current match's tally, which the results screen shows.
+  void setMatchTally(std::vector<TallyLine> lines) { tally_ = std::move(lines); }
 
   // --- score submission --------------------------------------------------------------------
   using SuccessFn = std::function<void()>;
@@ -140,9 +151,11 @@ class Tournament : public System {
     AliveToken owner;
     MatchDescription match;
     std::string level;
+    std::vector<TallyLine> tally;
   };
   void answer(Pending& p);
-  std::string recordScore(int32_t score, const MatchDescription& m, const std::string& level);
+  std::string recordScore(int32_t score, const MatchDescription& m, const std::string& level,
+                          const std::vector<TallyLine>& tally);
   void showScreen(PlatformScreen s);
 
   Engine& engine_;
@@ -152,6 +165,7 @@ class Tournament : public System {
   MatchDescription match_;
   MatchRandom random_;
   std::string level_;
+  std::vector<TallyLine> tally_;
   std::vector<Pending> pending_;
   std::vector<Submission> submitted_;
   MatchJournal journal_;

@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui_input.h"
 
 namespace pd {
@@ -44,6 +45,27 @@ Color Graphic::drawColor() const {
   if (!b) return color;
   if (!b->isInteractable()) return times(color, b->disabledTint);
   return times(color, b->pressed() ? b->pressedTint : b->normalTint);
+}
+
+// --- Veil ----------------------------------------------------------------------------------
+
+bool veiled(const GameObject& o) {
+  const Veil* v = o.get<Veil>();
+  return v && v->enabled();
+}
+
+namespace {
+void lastVeiled(GameObject& o, GameObject*& top) {
+  if (!o.activeInHierarchy()) return;
+  if (veiled(o)) top = &o;
+  for (GameObject* ch : o.children()) lastVeiled(*ch, top);
+}
+}  // namespace
+
+GameObject* topVeiledObject(const Engine& engine) {
+  GameObject* top = nullptr;
+  for (Canvas* c : canvasesInOrder(engine)) lastVeiled(c->gameObject(), top);
+  return top;
 }
 
 // --- Image -----------------------------------------------------------------------------------

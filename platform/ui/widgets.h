@@ -13,6 +13,8 @@
 
 namespace pd {
 
+class Engine;
+
 /// Anything drawn on a canvas; what the interface raycast hits.
 class Graphic : public Component {
  public:
@@ -92,6 +94,19 @@ struct HandlerBinding {
 /// Marks a panel whose area belongs to the interface: a press on its background is not a press
 /// on what lies under it (the board). It changes nothing of the raycast itself.
 class PointerShield : public Component {};
+
+/// The mark of a modal panel: while its object is shown, it dims the whole screen under the
+/// panel and takes every press there (nothing beneath is hit). Of several panels shown, only the
+/// topmost veiled one is drawn: a panel opened from another hides the one below.
+class Veil : public Graphic {
+ public:
+  Veil() { color = Color{0.01f, 0.015f, 0.05f, 0.6f}; }
+};
+
+/// The topmost shown veiled object (last in drawing order), or null.
+GameObject* topVeiledObject(const Engine& engine);
+/// o carries an enabled Veil.
+bool veiled(const GameObject& o);
 
 /// A horizontal slider from 0 (left) to 1 (right); pressing moves the handle to the pointer
 /// and dragging follows it.

@@ -186,6 +186,27 @@ TEST_F(Replay, NoLineOfARecordingWritesAFile) {
   EXPECT_TRUE(std::filesystem::is_empty(home));
 }
 
+// Verify runs a recording to its end: one that would run without end, or far longer than a
+// match, or hold the file in one frame, is a bad file before its first frame.
+TEST_F(Replay, AHostileRecordingIsRefusedBeforeItRuns) {
+  const std::string head = "# pegdrop recording 1\n";
+  std::string manyWaits, manyKeys;
+  for (int i = 0; i < 100; ++i) manyWaits += "frames 10000000\n";
+  for (int i = 0; i < 700'000; ++i) manyKeys += "key A\n";
+  const std::pair<const char*, std::string> hostile[] = {
+      {"a step of 0", "step 0\nwait 1\n"},
+      {"a step too small", "step 1e-30\nwait 1\n"},
+      {"frames without end", manyWaits},
+      {"an hour's wait", "wait 3600\n"},
+      {"a file of keys", manyKeys + "frames 1\n"},
+      {"a frame of keys", manyKeys.substr(0, 5000 * 6) + "frames 1\n"},
+  };
+  for (auto& [what, text] : hostile) {
+    std::string out;
+    EXPECT_EQ(run("verify " + file("hostile.txt", head + text), &out), 2) << what << "\n" << out;
+  }
+}
+
 TEST_F(Replay, TwoSeedsDealDifferentlyAndOneSeedTheSame) {
   const std::string toMatch =
       file("start.txt", "frames 30\nclick ClickOnPlayButton\nwait 2.5\nclick ClickOnPlayMatch\nwait 4\n");

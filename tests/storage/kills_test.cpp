@@ -33,7 +33,7 @@ namespace {
 // given up at once, each score submitted and confirmed.
 std::string workload() {
   std::string s = "wait 0.5\nclick DisplaySettingsPanel\nwait 0.6\n";
-  for (int y : {421, 507}) {  // the music and the sound slider, in window pixels
+  for (int y : {491, 577}) {  // the music and the sound slider, in window pixels
     s += fmt::format("touch down 100 {}\nframes 1\n", y);
     for (int x = 101; x <= 450; ++x) s += fmt::format("touch move {} {}\nframes 1\n", x, y);
     s += fmt::format("touch up 450 {}\nframes 1\n", y);

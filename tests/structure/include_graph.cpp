@@ -108,8 +108,8 @@ bool isPlatformOnlyHeader(const std::string& h) {
   static const std::set<std::string> os = {"unistd.h", "fcntl.h",     "dirent.h",  "pthread.h", "dlfcn.h",
                                            "poll.h",   "termios.h",   "spawn.h",   "pwd.h",     "grp.h",
                                            "sched.h",  "semaphore.h", "windows.h", "io.h",      "direct.h"};
-  static const char* prefixes[] = {"SDL",      "box2d/", "sqlite3", "sys/",
-                                   "netinet/", "arpa/",  "mach/",   "linux/"};
+  static const char* prefixes[] = {"SDL",    "box2d/", "sqlite3", "sys/",  "netinet/",
+                                   "arpa/",  "mach/",  "linux/",  "openssl/"};
   for (const char* p : prefixes)
     if (h.rfind(p, 0) == 0) return true;
   return os.count(h) != 0;

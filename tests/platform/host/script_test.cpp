@@ -42,6 +42,9 @@ TEST(ScriptParser, GoodAndBadLines) {
       {"push token abc", nullptr},
       {"screenshot shot.png", nullptr},
       {"quit", nullptr},
+      {"step 0.0001", nullptr},
+      {"step 0", "not a number of seconds from 0.0001 to 1"},  // a wait that never ends
+      {"step 1e-30", "from 0.0001 to 1"},
       {"   # only a comment", nullptr},
       {"frames 3 # trailing comment", nullptr},
       {"frames", "frames takes"},
@@ -92,6 +95,10 @@ TEST(ScriptParser, ABadLineKeepsNothing) {
   s.commands.resize(1);
   EXPECT_TRUE(parseScript("frames 1\nbogus\n", s));
   EXPECT_EQ(s.commands.size(), 1u) << "the output is left as it was";
+  auto err = parseScript("frames 1\n\n# c\nkey A\nkey B\n", s, 2);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message, "script:5: more than 2 commands");
+  EXPECT_EQ(s.commands.size(), 1u);
 }
 
 TEST(ScriptRunner, InputCommandsReachTheNextFrameAndTapSpansTwo) {

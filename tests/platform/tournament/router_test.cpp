@@ -88,8 +88,7 @@ TEST_F(RouterTest, TheLobbyShowsTheNextMatchAndItsButtonsRaiseTheEvents) {
   EXPECT_EQ(e.sceneName(), Tournament::kScene);
   auto* lobby = e.findComponent<PlatformLobby>();
   ASSERT_NE(lobby, nullptr);
-  EXPECT_EQ(lobby->lines[1], "Seed: " + std::to_string(next));
-  EXPECT_EQ(lobby->lines[2], "Your best: no score yet");
+  EXPECT_EQ(lobby->lines, (std::vector<std::string>{"Your best: no score yet"}));
   ASSERT_TRUE(lobby->press("Play match"));
   EXPECT_EQ(calls, (std::vector<std::string>{"seed " + std::to_string(next)}));
   EXPECT_EQ(t->currentMatch().seed, next);

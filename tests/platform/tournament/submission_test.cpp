@@ -170,16 +170,33 @@ TEST_F(SubmissionTest, ResultsDisplayRecordsAnUnconfirmedScoreAndReturnShowsFres
   EXPECT_EQ(t->journal().count(), 1) << "the results display submits the score";
   EXPECT_EQ(t->screen(), PlatformScreen::Results);
 
+  // The level and tally the game handed over for a match come with its results, grouped.
   t->setSubmitMode({});
   ASSERT_TRUE(t->beginMatch());
-  submit(900);
+  t->setMatchLevel("Rows");
+  const std::vector<TallyLine> tally{{"Pegs 3/5 (9/40)", "125"}, {"Bonus", "12,000"}};
+  t->setMatchTally(tally);
+  submit(12125);
   pdtest::runSeconds(e, 0.6);
   registerPlatformScreens(e);
   t->returnToPlatform();
   pdtest::runFrames(e, 1);
   auto* results = e.findComponent<PlatformResults>();
   ASSERT_NE(results, nullptr);
-  EXPECT_EQ(results->lines, (std::vector<std::string>{"Score: 900", "Rank 1 of 2"}));
+  EXPECT_EQ(results->title, "A new best!");
+  EXPECT_EQ(results->lines, (std::vector<std::string>{"12,125", "Rows", "Rank 1 of 2"}));
+  EXPECT_EQ(results->tally, tally);
+  ASSERT_TRUE(results->press("Play again"));
+  EXPECT_EQ(t->currentMatch().number, 3);
+  EXPECT_TRUE(t->matchLevel().empty()) << "a new match starts without the last one's level";
+  submit(200);
+  pdtest::runSeconds(e, 0.6);
+  t->returnToPlatform();
+  pdtest::runFrames(e, 1);
+  results = e.findComponent<PlatformResults>();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->lines, (std::vector<std::string>{"200", "Rank 3 of 3", "Your best: 12,125"}));
+  EXPECT_TRUE(results->tally.empty());
   t->returnToPlatform();
   EXPECT_EQ(t->screen(), PlatformScreen::Lobby) << "results are shown once";
 }

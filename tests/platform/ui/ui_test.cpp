@@ -72,6 +72,43 @@ TEST_F(UiFixture, RaycastListsTopmostFirstAndSkipsGroupsThatDoNotBlock) {
   EXPECT_FALSE(pd::pointerOverButton(e, {270, 480}));
 }
 
+TEST_F(UiFixture, AVeiledPanelTakesEveryPressAndHidesThePanelBelowIt) {
+  auto& hud = button("hud", {60, 900}, {80, 80});
+  auto& settings = element("settings", {270, 480}, {300, 300});
+  settings.add<pd::Image>();
+  settings.add<pd::Veil>();
+  auto& close = button("close", {150, 70}, {120, 60}, &settings);  // at canvas (270, 400)
+  const pd::Vec2 hudAt{60, 60}, closeAt{270, 560};  // screen pixels, y down
+
+  // Far outside the panel, the veil is hit and nothing under it: the button below is out of reach.
+  auto hits = pd::raycastUi(e, hudAt);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].object, &settings);
+  EXPECT_FALSE(pd::pointerOverButton(e, hudAt));
+  EXPECT_EQ(pd::locateButton(e, "ClickOnPlay", 0), pd::screenRect(close.gameObject()).center());
+  EXPECT_FALSE(pd::locateButton(e, "ClickOnPlay", 1));
+  EXPECT_TRUE(pd::pointerOverButton(e, closeAt));
+  frame({InputEvent::at(K::TouchDown, hudAt)});
+  frame({InputEvent::at(K::TouchUp, hudAt)});
+  EXPECT_EQ(clicks, 0);
+
+  // A second veiled panel over the first is the one drawn, and the first one's button is
+  // out of reach too; closing it brings the first back.
+  auto& quit = element("quit", {270, 480}, {200, 200});
+  quit.add<pd::Veil>();
+  EXPECT_EQ(pd::topVeiledObject(e), &quit);
+  EXPECT_FALSE(pd::pointerOverButton(e, closeAt));
+  quit.setActive(false);
+  EXPECT_EQ(pd::topVeiledObject(e), &settings);
+
+  settings.setActive(false);
+  EXPECT_EQ(pd::topVeiledObject(e), nullptr);
+  EXPECT_EQ(pd::locateButton(e, "ClickOnPlay", 0), pd::screenRect(hud.gameObject()).center());
+  frame({InputEvent::at(K::TouchDown, hudAt)});
+  frame({InputEvent::at(K::TouchUp, hudAt)});
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiFixture, LayoutFollowsAnchorsScaleAndScreenSize) {
   // Twice the reference resolution: every canvas unit is two pixels.
   e.provide(std::make_unique<pd::Screen>(pd::Screen{1080, 1920}));
