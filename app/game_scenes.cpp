@@ -2,14 +2,18 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/boot_scene.h"
 #include "app/orvel_init_loader.h"
 #include "app/scene_names.h"
+#include "core/game_keys.h"
 #include "core/process_start.h"
 #include "match/level_file.h"
 #include "platform/engine/engine.h"
+#include "platform/host/game_facts.h"
 #include "platform/host/options.h"
+#include "scenes/content_identity.h"
 #include "scenes/game_content.h"
 #include "scenes/level_layout.h"
 #include "scenes/scene_builders.h"
@@ -38,7 +42,11 @@ std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& opt
     }
     levels.debug = levelTemplate(*result.level);
   }
-  levels.available = loadLevelTemplates(engine, levelsDir());
+  pd::GameFacts facts;
+  levels.available = loadLevelTemplates(engine, levelsDir(), &facts.content.levels);
+  facts.content.constants = GameConstantsDigest();
+  facts.playerKeys.assign(kPlayerKeys.begin(), kPlayerKeys.end());
+  engine.provide(std::make_unique<pd::GameFacts>(std::move(facts)));
 
   const bool bot = options.bot;
   engine.registerScene(kInitScene, [bot](pd::Engine& e) { buildBootScene(e, bot); });

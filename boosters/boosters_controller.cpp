@@ -96,16 +96,20 @@ void BoostersController::PrepareStartingBoosters() {
                                      availableBoosters.size(), boosterHolders.size(), kSlots));
   const std::vector<int> deal =
       DealFrom(int(availableBoosters.size()), slots, [this] { return PlatformRandomValue(engine()); });
+  std::vector<std::string> names;
   for (size_t k = 0; k < deal.size(); ++k) {
     if (!boosterHolders[k]) continue;
     pd::GameObject& button = engine().instantiate(availableBoosters[deal[k]], {}, 0, boosterHolders[k]);
+    auto* controller = button.get<BoosterButtonController>();
+    if (controller) names.push_back(BoosterName(controller->boosterID));
     consumableBoosters.push_back(&button);
     button.setLocalPosition({0, 0});
     if (auto* rect = button.get<pd::RectTransform>())
       rect->anchorAt({0.5f, 0.5f}, {kButtonSize, kButtonSize});
     button.setLocalScale({1, 1});
-    if (auto* b = button.get<BoosterButtonController>()) b->MakeActivated(false);
+    if (controller) controller->MakeActivated(false);
   }
+  ReportMatchDeal(engine(), std::move(names));
 }
 
 void BoostersController::ReleaseNewBooster() {

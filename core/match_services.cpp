@@ -21,6 +21,10 @@ void ReportMatchLevel(pd::Engine& e, const std::string& level) {
   if (pd::Tournament* t = e.service<pd::Tournament>()) t->setMatchLevel(level);
 }
 
+void ReportMatchDeal(pd::Engine& e, std::vector<std::string> boosters) {
+  if (pd::Tournament* t = e.service<pd::Tournament>()) t->setMatchDeal(std::move(boosters));
+}
+
 void ReportMatchTally(pd::Engine& e, std::vector<std::pair<std::string, std::string>> lines) {
   pd::Tournament* t = e.service<pd::Tournament>();
   if (!t) return;

@@ -23,6 +23,9 @@ float PlatformRandomValue(pd::Engine& e);
 /// Tells the platform which level the match lays out (its journal keeps it with the score).
 void ReportMatchLevel(pd::Engine& e, const std::string& level);
 
+/// Tells the platform which boosters the match was dealt (a verified entry names them).
+void ReportMatchDeal(pd::Engine& e, std::vector<std::string> boosters);
+
 /// Hands the platform the match's tally, for its results screen: label and value per line.
 void ReportMatchTally(pd::Engine& e, std::vector<std::pair<std::string, std::string>> lines);
 

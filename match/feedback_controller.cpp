@@ -72,27 +72,4 @@ pd::Task FeedbackController::CloseDynamicFeedbackCo() {
   if (dynamicFeedbackPanel) dynamicFeedbackPanel->gameObject().setActive(false);
 }
 
-namespace {
-// Still showing and not yet on its way out.
-bool Showing(pd::GameObject* o) {
-  if (!o || !o->activeSelf()) return false;
-  const auto* a = o->get<pd::Animator>();
-  return !a || a->currentState() != "PopOut";
-}
-}  // namespace
-
-void FeedbackController::DismissAll() {
-  for (size_t i = 0; i < itemSequences_.size() && i < availableFeedbacks.size(); ++i) {
-    if (!Showing(availableFeedbacks[i])) continue;
-    stopRoutine(itemSequences_[i]);
-    pd::playState(availableFeedbacks[i], "PopOut");
-    itemSequences_[i] = startRoutine(CloseFeedbackCo(int(i)));
-  }
-  if (dynamicFeedbackPanel && Showing(&dynamicFeedbackPanel->gameObject())) {
-    stopRoutine(bannerSequence_);
-    pd::playState(&dynamicFeedbackPanel->gameObject(), "PopOut");
-    bannerSequence_ = startRoutine(CloseDynamicFeedbackCo());
-  }
-}
-
 }  // namespace pegdrop

@@ -1,8 +1,8 @@
 #pragma once
 // The messages of the match screen: eight fixed feedback items addressed by number, and the
 // banner for free texts. Each pops in, stays 2.5 s, pops out and is hidden 0.5 s later; a
-// request for a message still on screen is dropped, so no two sequences share an object. The
-// outros dismiss the messages still up, so an outro is read alone.
+// request for a message still on screen is dropped, so no two sequences share an object. A
+// message keeps its 3 s when the match ends: the outros stand clear of the messages' places.
 // GameManager owns it: the scene puts it on GameManager's object as GameManager::feedback.
 #include <string>
 #include <vector>
@@ -39,8 +39,6 @@ class FeedbackController : public pd::Component {
   void DisplayDynamicFeedback(const std::string& _text);
   pd::Task HideDynamicFeedbackCo();
   pd::Task CloseDynamicFeedbackCo();
-  /// Pops out every message still up, at once; each is hidden 0.5 s later.
-  void DismissAll();
 
  private:
   void TakeSlot(int feedbackID);

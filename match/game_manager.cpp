@@ -65,6 +65,7 @@ void GameManager::onCreate() {
   if (feedback) feedback->HideAll();
 
   handedToPlatform_ = false;
+  quitConfirmed_ = false;
   ending_ = Ending::None;
   ConnectGameoverPanel();
   pd::registerMethods(*this, kNamedMethods);

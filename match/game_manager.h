@@ -46,6 +46,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   pd::GameObject* winOutroPanel = nullptr;
   pd::GameObject* loseOutroPanel = nullptr;
   pd::Text* loseOutroPanelDescriptionUI = nullptr;
+  /// The loss outro's title, which names the cause of the end.
+  pd::Text* loseOutroPanelTitleUI = nullptr;
   pd::GameObject* gameoverPanel = nullptr;
   pd::GameObject* settingsPanel = nullptr;
   pd::GameObject* helpPanel = nullptr;
@@ -118,6 +120,10 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void CloseLoseOutroPanel();
   /// The loss outro's sentence for the orange pegs left.
   static std::string LoseSentence(int remaining);
+  /// What ended a lost match.
+  enum class LossCause { Quit, Time, Balls };
+  /// The loss outro's title: the cause, or a near miss when one orange peg was left.
+  static std::string LoseTitle(LossCause cause, int remaining);
   /// Shows the tally panel, which submits the score.
   void DisplayGameoverPanel();
   /// The tally panel's submit action: back to the platform once the score is confirmed,
@@ -152,6 +158,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
   bool handedToPlatform_ = false;
+  bool quitConfirmed_ = false;
   Ending ending_ = Ending::None;
 };
 

@@ -109,7 +109,6 @@ pd::Task GameManager::ShootRemainingBallsCo() {
 // --- outros ----------------------------------------------------------------------------------
 
 void GameManager::DisplayWinOutroPanel() {
-  if (feedback) feedback->DismissAll();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (winOutroPanel) {
@@ -130,15 +129,17 @@ void GameManager::CloseWinOutroPanel() {
 }
 
 void GameManager::DisplayLoseOutroPanel() {
-  if (feedback) feedback->DismissAll();
   if (extremeFeverPanel) extremeFeverPanel->setActive(false);
   if (blackFader) blackFader->setActive(false);
   if (loseOutroPanel) {
     loseOutroPanel->setActive(true);
     pd::playState(loseOutroPanel, "PopIn");
   }
-  if (loseOutroPanelDescriptionUI)
-    loseOutroPanelDescriptionUI->setText(LoseSentence(GetRemainingMissionPegs()));
+  const int remaining = GetRemainingMissionPegs();
+  // The time-up leaves the clock at 0; a quit passes through it too, so it is asked first.
+  const LossCause cause = quitConfirmed_ ? LossCause::Quit : remainingTime <= 0 ? LossCause::Time : LossCause::Balls;
+  if (loseOutroPanelTitleUI) loseOutroPanelTitleUI->setText(LoseTitle(cause, remaining));
+  if (loseOutroPanelDescriptionUI) loseOutroPanelDescriptionUI->setText(LoseSentence(remaining));
   invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
   invoke(PD_NAME(GameManager, HideLoseOutroPanel), kLoseOutroHideAt);
 }
@@ -146,6 +147,12 @@ void GameManager::DisplayLoseOutroPanel() {
 std::string GameManager::LoseSentence(int remaining) {
   return remaining < 2 ? fmt::format("Only {} orange peg were left!", remaining)
                        : fmt::format("Only {} orange pegs were left", remaining);
+}
+
+std::string GameManager::LoseTitle(LossCause cause, int remaining) {
+  if (cause == LossCause::Quit) return "Match left";
+  if (remaining == 1) return "So close!";
+  return cause == LossCause::Time ? "Out of time" : "Out of balls";
 }
 
 void GameManager::HideLoseOutroPanel() {

@@ -59,6 +59,7 @@ void GameManager::ClickOnConfirmQuitButton() {
   CloseSettingsPanel();
   // A finished match keeps the time it ended with: that time is scored.
   if (isGameFinished) return;
+  quitConfirmed_ = true;
   canDisplayTimerAlert = false;
   remainingTime = kQuitClock;
 }

@@ -70,6 +70,7 @@ void GameoverPanelController::UpdateDataOnPanel() {
   SetText(bonusScoreUI, formatN0(bonus));
   if (MatchState::isClearedAllMissionItems) clearAllMissionItemsScore = MatchState::clearAllMissionItemsScore;
   SetText(clearAllMissionItemsScoreUI, std::to_string(clearAllMissionItemsScore));
+  SetText(clearAllMissionItemsLabelUI, ClearLabel());
   SetText(finalScoreUI, "0");
   if (SfxPlayer::instance) SfxPlayer::instance->ResetSfxVolume();
 }
@@ -88,6 +89,11 @@ void GameoverPanelController::PresentTallyLine() {
   pd::playState(line, "PopIn");
 }
 
+std::string GameoverPanelController::ClearLabel() {
+  const bool allDown = MatchState::destroyedMissionPegs >= MatchState::totalOrangePegsInLevel;
+  return allDown && !MatchState::isClearedAllMissionItems ? "Cleared too late" : "Mission clear";
+}
+
 // --- submission ------------------------------------------------------------------------------
 
 // The results screen shows the tally too, in the same words and numbers as this panel.
@@ -101,7 +107,7 @@ void GameoverPanelController::ReportTally() {
                                formatN0(pegs)},
                               {"Time left " + shown(remainingTimeUI), formatN0(timeScore ? timeScore() : 0)},
                               {"Bonus", shown(bonusScoreUI)},
-                              {"Mission clear", formatN0(clearBonus)}});
+                              {ClearLabel(), formatN0(clearBonus)}});
 }
 
 void GameoverPanelController::SubmitScore() {

@@ -39,6 +39,8 @@ class GameoverPanelController : public pd::SingleInstance<GameoverPanelControlle
   pd::Text* remainingTimeScoreUI = nullptr;
   pd::Text* bonusScoreUI = nullptr;
   pd::Text* clearAllMissionItemsScoreUI = nullptr;
+  /// The clear line's name: it says so when the last orange pegs fell after the match was lost.
+  pd::Text* clearAllMissionItemsLabelUI = nullptr;
   /// Its object carries an animator with the state "PresentScore".
   pd::Text* finalScoreUI = nullptr;
   pd::Image* autoSubmitProgeressUI = nullptr;
@@ -80,6 +82,8 @@ class GameoverPanelController : public pd::SingleInstance<GameoverPanelControlle
  private:
   void SubmitScore();
   void ReportTally();
+  /// The clear line's name: "Mission clear", or "Cleared too late" for a clear after a loss.
+  static std::string ClearLabel();
   void Success();
   void Failure(const std::string& reason);
   void HideTallyLines();

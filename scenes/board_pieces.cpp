@@ -457,4 +457,15 @@ pd::Template scoreGfxTemplate() {
           }};
 }
 
+std::string BoardConstantsText() {
+  std::string out = fmt::format(
+      "ballRadius={}\nballBounciness={}\nballFriction={}\npegBounciness={}\npegFriction={}\n"
+      "cannon={},{}\nfirePointDistance={}\nmainBasketY={}\nprizeRowY={}\nprizeBasketWidth={}\nwallX={}\n",
+      kBallRadius, kBallMaterial.bounciness, kBallMaterial.friction, kPegMaterial.bounciness,
+      kPegMaterial.friction, kCannonPosition.x, kCannonPosition.y, kFirePointDistance, kMainBasketY, kPrizeRowY,
+      kPrizeBasketWidth, kWallX);
+  for (int prize : kPrizes) out += fmt::format("prize={}\n", prize);
+  return out;
+}
+
 }  // namespace pegdrop

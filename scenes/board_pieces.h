@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of the board that the scenes place: the ball, pegs and bumpers of a level, the
 // cannon with its aiming preview, the catch basket, the prize baskets and the particle effects.
+#include <string>
 #include <vector>
 
 #include "match/level_file.h"
@@ -30,5 +31,8 @@ pd::GameObject& buildPrizeBaskets(pd::Engine& e);
 std::vector<pd::Template> particleTemplates();
 /// The score pop-up template.
 pd::Template scoreGfxTemplate();
+/// The board's physical constants (ball, materials, cannon, baskets, prizes) as "name=value"
+/// lines, for the game's content identity.
+std::string BoardConstantsText();
 
 }  // namespace pegdrop

@@ -41,14 +41,19 @@ void buildFeverBanner(pd::GameObject& parent, GameManager& gm) {
 }
 
 void buildOutroPanels(pd::GameObject& parent, GameManager& gm) {
-  pd::GameObject& win = kit::panel(parent, "winOutroPanel", {440, 250});
+  // Between the top message line (the time-up's) and the extra ball's line, so the messages
+  // still up when the match ends keep their time beside the outro.
+  constexpr pd::Vec2 kOutro{440, 226}, kOutroAt{0, 7};
+  pd::GameObject& win = kit::panel(parent, "winOutroPanel", kOutro, {}, kOutroAt);
   line(win, "stars", "★  ★  ★", 44, 70, kit::kGold);
   line(win, "title", "Mission cleared!", 46, 8, kit::kGold).outlineWidth = 3;
   line(win, "line", "Every orange peg is down.", 26, -60);
   gm.winOutroPanel = &win;
 
-  pd::GameObject& lose = kit::panel(parent, "loseOutroPanel", {440, 250});
-  line(lose, "title", "So close!", 46, 50, kLoseRed).outlineWidth = 3;
+  pd::GameObject& lose = kit::panel(parent, "loseOutroPanel", kOutro, {}, kOutroAt);
+  pd::Text& title = line(lose, "loseOutroPanelTitleUI", "So close!", 46, 50, kLoseRed);
+  title.outlineWidth = 3;
+  gm.loseOutroPanelTitleUI = &title;
   gm.loseOutroPanelDescriptionUI = &line(lose, "loseOutroPanelDescriptionUI", "", 28, -30);
   gm.loseOutroPanel = &lose;
 }

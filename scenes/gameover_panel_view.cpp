@@ -71,6 +71,7 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   tally.remainingTimeUI = &detail(time, "remainingTimeUI", 156, 292);
   pd::GameObject& bonus = row(card, 2, "Bonus", kScoreLeft - kRowPad - 8, tally.bonusScoreUI);
   pd::GameObject& clear = row(card, 3, "Mission clear", kScoreLeft - kRowPad - 8, tally.clearAllMissionItemsScoreUI);
+  tally.clearAllMissionItemsLabelUI = clear.findChild("name")->get<pd::Text>();
   tally.tallyLines = {&pegs, &time, &bonus, &clear};
   tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
   tally.remainingTimeScoreUI->gameObject().setName("remainingTimeScoreUI");

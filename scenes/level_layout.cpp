@@ -1,7 +1,9 @@
 #include "scenes/level_layout.h"
 
 #include "match/level_controller.h"
+#include "platform/engine/trace.h"
 #include "scenes/board_pieces.h"
+#include "scenes/content_identity.h"
 
 namespace pegdrop {
 
@@ -13,8 +15,9 @@ pd::Template levelTemplate(const LevelData& level) {
           }};
 }
 
-std::vector<pd::Template> loadLevelTemplates(pd::Engine& engine, const std::string& dir) {
+std::vector<pd::Template> loadLevelTemplates(pd::Engine& engine, const std::string& dir, uint64_t* digest) {
   std::vector<pd::Template> out;
+  uint64_t h = pd::kDigestStart;
   for (const std::string& file : listLevelFiles(dir)) {
     auto result = loadLevelFile(file);
     if (!result.ok()) {
@@ -22,7 +25,9 @@ std::vector<pd::Template> loadLevelTemplates(pd::Engine& engine, const std::stri
       continue;
     }
     out.push_back(levelTemplate(*result.level));
+    h = LevelDigest(*result.level, h);
   }
+  if (digest) *digest = h;
   return out;
 }
 

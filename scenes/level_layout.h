@@ -12,7 +12,9 @@ namespace pegdrop {
 pd::Template levelTemplate(const LevelData& level);
 
 /// Templates of every level file in dir, in name order. Files that fail to load are
-/// skipped with an error line naming them.
-std::vector<pd::Template> loadLevelTemplates(pd::Engine& engine, const std::string& dir);
+/// skipped with an error line naming them. With digest, it is set to the digest of the levels
+/// loaded (LevelDigest over each, in order).
+std::vector<pd::Template> loadLevelTemplates(pd::Engine& engine, const std::string& dir,
+                                             uint64_t* digest = nullptr);
 
 }  // namespace pegdrop

@@ -2,6 +2,7 @@
 // The bank of a run's sounds: an effect clip for every sound number (the unused ones empty),
 // music tracks that loop and taunts, made once from a sound design that the game supplies.
 // Optionally, .wav files in a folder replace effect clips by number.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -50,6 +51,13 @@ class SoundBank {
  private:
   std::vector<ClipRef> sfx_, music_, taunts_;
 };
+
+/// What a sound file may be: a sound effect, not a recording of a concert. Files beyond these
+/// are refused before they are decoded, since decoding and converting take many times their size.
+inline constexpr uint64_t kMaxSoundFileBytes = 16u << 20;
+inline constexpr int kMinSoundRate = 8000, kMaxSoundRate = 192000;  // Hz
+inline constexpr int kMaxSoundChannels = 8;
+inline constexpr double kMaxSoundSeconds = 30;
 
 /// Reads a .wav file as a mono clip at kAudioRate. On failure returns null and sets error.
 ClipRef loadWav(const std::string& path, std::string& error);

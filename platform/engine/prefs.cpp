@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +64,28 @@ void syncFolder(const std::string& dir) {
   ::close(fd);
 }
 
+// The temporary file a write goes through: one of this process's own, so that two processes on
+// one settings file never write into each other's before the rename.
+std::string temporaryFor(const std::string& path) { return fmt::format("{}.{}.tmp", path, ::getpid()); }
+
+// Removes the temporary files a killed process left beside path; a live process's are its own.
+void removeStaleTemporaries(const std::string& path) {
+  const fs::path p(path);
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  const std::string prefix = p.filename().string() + ".";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    pid_t pid = 0;
+    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (err != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (e.is_regular_file(ec)) fs::remove(e.path(), ec);
+  }
+}
+
 // Moves a bad file out of the way without overwriting an earlier one.
 std::string moveAside(const std::string& path) {
   std::string target = path + ".corrupt";
@@ -82,6 +106,7 @@ std::string Prefs::open(const std::string& path) {
   // Only a regular file is ever set aside or replaced: never a device or a FIFO.
   if (std::string kind = notARegularFile(path); !kind.empty()) return fmt::format("{}: {}", path, kind);
   path_ = path;
+  removeStaleTemporaries(path);
   std::error_code ec;
   if (!fs::exists(path, ec)) return {};
 
@@ -224,7 +249,7 @@ bool Prefs::flush() {
   std::error_code ec;
   fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string tmp = path_ + ".tmp";
+  const std::string tmp = temporaryFor(path_);
   if (std::string err = writeDurably(tmp, text(2) + "\n"); !err.empty()) {
     fs::remove(tmp, ec);
     return writeFailed(fmt::format("preferences file {} could not be written: {}", tmp, err));

@@ -64,6 +64,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--start-scene", o.startScene, "Open this scene first instead of Init");
   app.add_flag("--bot", o.bot, "Let a bot play");
   app.add_option("--record", o.record, "Write the run's input as a script that replays it");
+  app.add_option("--ticket", o.ticket, "A tournament's match ticket: the first match plays its seed")
+      ->type_name("FILE");
 
   app.add_option("--prefs", o.prefs, "Preferences file");
   app.add_option("--log", o.log, "Also write the log to this file");
@@ -84,6 +86,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::ExistingDirectory);
   app.add_option("--level", o.level, "Lay out this level file")->check(CLI::ExistingFile);
 
+  app.add_flag("--dev", o.dev, "verify: a development recording (any option and script input, no ticket)");
+  app.add_flag("--json", o.json, "verify: print the verdict as one JSON object");
+  app.add_option("--key", o.key, "verify: the tournament's key file; only a valid ticket's match is an entry")
+      ->type_name("FILE");
+  addNumber<int64_t>(
+      app, "--now", 0, INT64_MAX / 2, "a whole number of seconds", [&o](int64_t v) { o.now = v; },
+      "verify: check ticket expiry at this time (seconds since 1970) instead of the clock")
+      ->type_name("SECONDS");
   app.add_option("--platform-submit", o.platformSubmit,
                  "How score submissions are answered: ok, none or fail:REASON")
       ->check([](const std::string& v) { return platformSubmitProblem(v); });

@@ -23,6 +23,8 @@ struct Options {
   std::string startScene;         // open this scene first instead of "Init"
   bool bot = false;               // a bot plays the match
   std::string record;             // write the run's input journal here, as a script
+  std::string ticket;             // a tournament's match ticket file: the first match plays its seed
+  std::string ticketLine;         // the ticket itself (from that file, or from a recording)
   // A recording drives the run (--script of a recording, verify, replay): the player's data
   // folder and settings file are left alone, the settings start as recorded and no link opens.
   bool replaying = false;
@@ -42,6 +44,11 @@ struct Options {
   std::string soundsDir;  // sound files that replace synthesized clips by number
   // Game content
   std::string level;  // lay out this level file instead of a drawn one
+  // Verifying (pegdrop verify)
+  bool dev = false;             // development recordings: no entry rules, no ticket
+  bool json = false;            // the verdict as one JSON object
+  std::string key;              // the tournament's key file, to check the recording's ticket
+  std::optional<int64_t> now;   // seconds since 1970 to check expiry at; else the wall clock
   // Outside services
   std::string platformSubmit = "ok";      // ok | none | fail:REASON
   std::string push = "available";         // available | unavailable:STATUS

@@ -27,6 +27,8 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
     mode = SubmitMode{};
   }
   auto& t = engine.provide(std::make_unique<Tournament>(engine, runSeed, *mode));
+  // Checked when it was read (runGame, or the recording's reader).
+  if (MatchTicket ticket; !o.ticketLine.empty() && !parseTicket(o.ticketLine, ticket)) t.setTicket(ticket);
   const std::string journal =
       dataDir.empty() ? MatchJournal::kInMemory : (fs::path(dataDir) / "journal.sqlite").string();
   if (std::string err = t.journal().open(journal); !err.empty())

@@ -78,15 +78,20 @@ std::optional<std::string> scriptLineFor(const InputEvent& e) {
 
 // --- Recorder --------------------------------------------------------------------------------
 
-std::string Recorder::open(const std::string& path, const Options& o, const std::string& prefsText) {
+std::string Recorder::open(const std::string& path, const Options& o, const std::string& prefsText,
+                           const GameFacts* game) {
   if (std::string err = file_.open(path, "--record " + path); !err.empty())
     return fmt::format("cannot be written: {}", err);
   path_ = path;
   checksum_ = kDigestStart;
   line(fmt::format("{}{}", kRecordingFirstLine, kRecordingFormat));
   line(fmt::format("# version {}", PEGDROP_VERSION));
+  line("# build " + buildFloatProfile());
+  const ContentIdentity id = game ? game->content : ContentIdentity{};
+  line(fmt::format("# content levels={:016x} constants={:016x}", id.levels, id.constants));
   for (auto& [name, value] : recordedOptions(o))
     line(value.empty() ? fmt::format("# option {}", name) : fmt::format("# option {} {}", name, value));
+  if (!o.ticketLine.empty()) line("# ticket " + o.ticketLine);
   // Files are never recorded as options: a replay is given them on its own command line.
   if (!o.level.empty()) line("# input --level " + o.level);
   if (!o.soundsDir.empty()) line("# input --sounds " + o.soundsDir);

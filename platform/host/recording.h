@@ -5,6 +5,9 @@
 //
 //   # pegdrop recording 2            the format; always the first line
 //   # version 0.1.0                  the program that made it
+//   # build ieee754-...              the floating-point profile of the build that made it
+//   # content levels=... constants=...  digests of its shipped levels and of the game's rules
+//   # ticket pegdrop-ticket 1 ...    the tournament's ticket the match played, if any
 //   # option --seed 5                one line per option the run needs to start the same way
 //   # input --level FILE             a file the run read, which a replay is given again
 //   # prefs {"SoundVolume":1,...}    the settings the run started with
@@ -22,6 +25,7 @@
 
 #include "platform/engine/input.h"
 #include "platform/engine/output_file.h"
+#include "platform/host/game_facts.h"
 #include "platform/tournament/tournament.h"
 
 namespace pd {
@@ -37,6 +41,9 @@ inline constexpr const char* kRecordingFirstLine = "# pegdrop recording ";
 struct RecordingInfo {
   int format = 0;  // 0: the text is not a recording
   std::string version;
+  std::optional<std::string> floatProfile;  // "# build"
+  std::optional<ContentIdentity> content;
+  std::optional<std::string> ticket;  // the ticket's line, checked for its form
   std::vector<std::pair<std::string, std::string>> options;  // ("--seed", "5"); value empty for a flag
   std::vector<std::pair<std::string, std::string>> inputs;   // ("--level", "a.json"): never opened
   std::optional<std::string> prefs;
@@ -44,6 +51,7 @@ struct RecordingInfo {
   std::optional<uint64_t> trace;
   std::optional<uint64_t> checksum;
   bool checksumMatches = false;  // the checksum line is there and matches the text above it
+  int linesAfterChecksum = 0;    // lines of any kind after the checksum line
 };
 
 /// Reads a recording's comments. A text that is not a recording gives format 0 and no error;
@@ -58,7 +66,9 @@ std::optional<std::string> scriptLineFor(const InputEvent& e);
 class Recorder {
  public:
   /// Creates the file and writes the header; returns the problem, empty when it is writing.
-  std::string open(const std::string& path, const Options& o, const std::string& prefsText);
+  /// game: what the game told of itself, when it did.
+  std::string open(const std::string& path, const Options& o, const std::string& prefsText,
+                   const GameFacts* game = nullptr);
   /// Sees each frame's journal entry (the engine's journal observer).
   void frame(const JournalFrame& f);
   /// Writes what is pending and the footer, and closes the file.

@@ -9,6 +9,7 @@
 #include "platform/host/options.h"
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
+#include "platform/tournament/ticket.h"
 
 namespace pd {
 
@@ -41,6 +42,7 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
     pos = end + 1;
     ++lineNo;
     auto bad = [&](std::string_view what) { return fmt::format("line {}: {}", lineNo, what); };
+    if (out.checksum) ++out.linesAfterChecksum;
     if (line.empty() || line[0] != '#') continue;
     if (lineNo == 1) {
       auto f = line.substr(std::strlen(kRecordingFirstLine));
@@ -52,6 +54,21 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
             fmt::format("format {} is newer than this program reads ({})", out.format, kRecordingFormat));
     } else if (auto v = after(line, "version")) {
       out.version = std::string(*v);
+    } else if (auto b = after(line, "build")) {
+      out.floatProfile = std::string(*b);
+    } else if (auto c = after(line, "content")) {
+      ContentIdentity id;
+      constexpr std::string_view kLevels = "levels=", kConstants = " constants=";
+      const size_t second = kLevels.size() + 16;
+      if (c->size() != second + kConstants.size() + 16 || c->substr(0, kLevels.size()) != kLevels ||
+          c->substr(second, kConstants.size()) != kConstants || !readHex(c->substr(kLevels.size(), 16), id.levels) ||
+          !readHex(c->substr(second + kConstants.size()), id.constants))
+        return bad("content takes levels=DIGEST constants=DIGEST, 16 hexadecimal digits each");
+      out.content = id;
+    } else if (auto t = after(line, "ticket")) {
+      MatchTicket ticket;
+      if (auto problem = parseTicket(*t, ticket)) return bad(fmt::format("the ticket: {}", *problem));
+      out.ticket = ticketText(ticket);
     } else if (auto o = after(line, "option")) {
       auto space = o->find(' ');
       std::string name(o->substr(0, space));

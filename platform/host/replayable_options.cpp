@@ -81,6 +81,11 @@ const std::vector<Replayable>& table() {
   return t;
 }
 
+// What a tournament entry may bring: nothing that changes the board, the rules or the first
+// scene. The development keys, another first scene and files of one's own are refused.
+constexpr std::string_view kEntryOptions[] = {"--seed", "--window", "--platform-submit", "--push",
+                                              "--push-requests", "--community-url", "--mute"};
+
 const Replayable* find(std::string_view name) {
   auto& t = table();
   auto it = std::find_if(t.begin(), t.end(), [&](const Replayable& r) { return r.name == name; });
@@ -90,6 +95,10 @@ const Replayable* find(std::string_view name) {
 }  // namespace
 
 bool isReplayableOption(std::string_view name) { return find(name) != nullptr; }
+
+bool isEntryOption(std::string_view name) {
+  return std::find(std::begin(kEntryOptions), std::end(kEntryOptions), name) != std::end(kEntryOptions);
+}
 
 std::string setReplayableOption(std::string_view name, std::string_view value, Options& o) {
   const Replayable* r = find(name);

@@ -13,6 +13,9 @@ struct Options;
 
 /// Whether a recording may bring this option.
 bool isReplayableOption(std::string_view name);
+/// Whether a tournament entry's recording may bring it (a replayable option that leaves the
+/// match as every player gets it).
+bool isEntryOption(std::string_view name);
 
 /// Sets a replayable option from its recorded value (empty for a flag). Returns the problem,
 /// naming the option, or empty when it is set.

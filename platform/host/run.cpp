@@ -3,15 +3,20 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
+#include "platform/host/entry_rules.h"
+#include "platform/host/game_facts.h"
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/ticket.h"
+#include "platform/tournament/ticket_signing.h"
 #include "platform/tournament/tournament.h"
 
 namespace pd {
@@ -109,6 +114,7 @@ std::optional<int> optionsOfRecording(const RecordingInfo& rec, const char* what
   }
   o = std::move(merged);
   o.replaying = true;
+  o.ticketLine = rec.ticket.value_or("");
   if (rec.prefs) o.replayPrefs = *rec.prefs;
   return std::nullopt;
 }
@@ -141,6 +147,38 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
     std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
+  return std::nullopt;
+}
+
+// The verifier's options: the tournament's key, when given, and its own clock.
+std::optional<int> verifySettings(const Options& o, TicketKey& key, VerifySettings& out) {
+  out.dev = o.dev;
+  out.json = o.json;
+  out.now = o.now ? *o.now : int64_t(std::time(nullptr));
+  if (o.key.empty()) return std::nullopt;
+  if (o.dev) {
+    std::fprintf(stderr, "pegdrop: verify --key judges entries; --dev recordings are never one\n");
+    return 2;
+  }
+  if (std::string problem = key.load(o.key); !problem.empty()) {
+    std::fprintf(stderr, "pegdrop: --key %s: %s\n", o.key.c_str(), problem.c_str());
+    return 2;
+  }
+  out.key = &key;
+  return std::nullopt;
+}
+
+// A ticket file holds one line; anything else is refused before the game starts.
+std::optional<int> readTicket(Options& o) {
+  constexpr size_t kMaxTicketBytes = 1024;
+  FileText file = readRegularFile(o.ticket, kMaxTicketBytes);
+  MatchTicket t;
+  std::optional<std::string> problem = file.text ? parseTicket(*file.text, t) : file.problem;
+  if (problem) {
+    std::fprintf(stderr, "pegdrop: --ticket %s: %s\n", o.ticket.c_str(), problem->c_str());
+    return 2;
+  }
+  o.ticketLine = ticketText(t);
   return std::nullopt;
 }
 
@@ -203,6 +241,21 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return 2;
     }
   }
+  VerifySettings verifying;
+  TicketKey key;
+  if (mode == Mode::Verify) {
+    if (auto code = verifySettings(o, key, verifying)) return *code;
+  } else if (o.dev || o.json || !o.key.empty() || o.now) {
+    std::fprintf(stderr, "pegdrop: --dev, --json, --key and --now are options of pegdrop verify\n");
+    return 2;
+  }
+  if (!o.ticket.empty()) {
+    if (mode != Mode::Play) {
+      std::fprintf(stderr, "pegdrop: --ticket: a recording carries its own ticket\n");
+      return 2;
+    }
+    if (auto code = readTicket(o)) return *code;
+  }
   if (mode != Mode::Play) {
     o.headless = mode == Mode::Verify;
     o.bot = false;  // the recording holds every input
@@ -229,11 +282,16 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   }
   Recorder recorder;
   if (!o.record.empty()) {
-    if (std::string err = recorder.open(o.record, o, engine.prefs().text()); !err.empty()) {
+    if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
       return 2;
     }
     engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
+  }
+  if (mode == Mode::Verify && !verifying.dev) {
+    // Refused from its text alone: the replay of a recording that cannot count costs nothing.
+    if (std::string problem = entryProblem(rec, *script, engine.service<GameFacts>()); !problem.empty())
+      return verifyVerdict(nullptr, rec, recording, verifying, problem);
   }
   engine.loadSceneNow(first);
   int code = 0;
@@ -245,7 +303,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     recorder.finish(engine);
     engine.journalObserver = nullptr;
   }
-  if (mode == Mode::Verify) code = verifyVerdict(engine, rec, recording);
+  if (mode == Mode::Verify) code = verifyVerdict(&engine, rec, recording, verifying);
   // A file that was asked for and is not whole fails the run; each was reported as it failed.
   if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() || !recorder.problem().empty())
     return code ? code : 1;

@@ -53,11 +53,14 @@ bool Tournament::raise(PlatformEvent e) {
     return false;
   }
   if (e == PlatformEvent::MatchBegins) {
+    match_.seed = nextMatchSeed();
     match_.number += 1;
-    match_.seed = matchSeed(runSeed_, match_.number);
+    if (ticket_ && ticketMatch_ == 0) ticketMatch_ = match_.number;
+    matches_.push_back(match_);
     random_.reseed(match_.seed);
     level_.clear();
     tally_.clear();
+    deal_.clear();
     engine_.trace().event("platform",
                           {{"op", "match"}, {"match", match_.number}, {"seed", int64_t(match_.seed)}});
   } else {
@@ -66,6 +69,11 @@ bool Tournament::raise(PlatformEvent e) {
   if (e == PlatformEvent::PlatformExits) launched_ = false;
   r->raise(e, match_);
   return true;
+}
+
+uint64_t Tournament::nextMatchSeed() const {
+  if (ticket_ && ticketMatch_ == 0) return ticket_->seed;
+  return matchSeed(runSeed_, match_.number + 1);
 }
 
 float Tournament::randomValue() {

@@ -19,6 +19,7 @@
 #include "platform/tournament/journal.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/scene_router.h"
+#include "platform/tournament/ticket.h"
 
 namespace pd {
 
@@ -92,11 +93,22 @@ class Tournament : public System {
   /// The match being played (number 0 before the first one) and its seed.
   const MatchDescription& currentMatch() const { return match_; }
   /// The seed the next match will have.
-  uint64_t nextMatchSeed() const { return matchSeed(runSeed_, match_.number + 1); }
+  uint64_t nextMatchSeed() const;
+  /// Every match begun in this run, in order.
+  const std::vector<MatchDescription>& matches() const { return matches_; }
+  /// A tournament's ticket for the next match: that match plays the ticket's seed. A run
+  /// holds one ticket; the matches after its own are practice, of the run's seeds.
+  void setTicket(MatchTicket t) { ticket_ = std::move(t); }
+  const std::optional<MatchTicket>& ticket() const { return ticket_; }
+  /// The number of the match that played the ticket; 0 while none has.
+  int64_t ticketMatch() const { return ticketMatch_; }
   uint64_t runSeed() const { return runSeed_; }
   /// The game names the level it laid out for the current match (kept in the journal).
   void setMatchLevel(std::string level) { level_ = std::move(level); }
   const std::string& matchLevel() const { return level_; }
+  /// The game names the boosters it dealt to the current match, in their slots' order.
+  void setMatchDeal(std::vector<std::string> boosters) { deal_ = std::move(boosters); }
+  const std::vector<std::string>& matchDeal() const { return deal_; }
   /// The game hands over the current match's tally, which the results screen shows.
   void setMatchTally(std::vector<TallyLine> lines) { tally_ = std::move(lines); }
 
@@ -163,9 +175,13 @@ class Tournament : public System {
   SubmitMode mode_;
   float latency_ = kDefaultLatency;
   MatchDescription match_;
+  std::vector<MatchDescription> matches_;
+  std::optional<MatchTicket> ticket_;
+  int64_t ticketMatch_ = 0;
   MatchRandom random_;
   std::string level_;
   std::vector<TallyLine> tally_;
+  std::vector<std::string> deal_;
   std::vector<Pending> pending_;
   std::vector<Submission> submitted_;
   MatchJournal journal_;

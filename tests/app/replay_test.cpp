@@ -101,7 +101,8 @@ TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {
   ASSERT_TRUE(std::regex_search(r.recording, m, std::regex("\n# submitted 1 (\\d+)\n")));
   const std::string score = m[1];
   std::string out;
-  EXPECT_EQ(run("verify " + (tmp / "match.txt"), &out), 0) << out;
+  // Aimed by script lines: a development recording.
+  EXPECT_EQ(run("verify " + (tmp / "match.txt") + " --dev", &out), 0) << out;
   EXPECT_NE(out.find("final score " + score + "\n"), std::string::npos) << out;
 
   auto replace = [&](const std::string& from, const std::string& to) {
@@ -128,7 +129,7 @@ TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {
       {"cut short", r.recording.substr(0, r.recording.rfind('\n', r.recording.size() / 2) + 1)},
   };
   for (auto& [what, text] : tampered)
-    EXPECT_EQ(run("verify " + file("t.txt", text), &out), 1) << what << "\n" << out;
+    EXPECT_EQ(run("verify " + file("t.txt", text) + " --dev", &out), 1) << what << "\n" << out;
 
   EXPECT_EQ(run("verify " + file("plain.txt", "frames 3\n")), 2) << "not a recording";
   EXPECT_EQ(run("verify " + (tmp / "missing.txt")), 2);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "common/game_run.h"
 #include "core/feedback_items.h"
@@ -234,6 +235,32 @@ TEST_F(MatchEnd, LossByBallsShowsTheLossOutroAtOnce) {
   EXPECT_NEAR(at("anim", {"\"object\":\"loseOutroPanel\"", "PopOut"}).at(0), 2, kFrame);
   EXPECT_NEAR(shown("gameoverPanel").at(0), 3, kFrame);
   EXPECT_EQ(gm->loseOutroPanelDescriptionUI->text(), "Only 5 orange pegs were left");
+  EXPECT_EQ(gm->loseOutroPanelTitleUI->text(), "Out of balls");
+}
+
+TEST_F(MatchEnd, LossByTimeNamesTheClockAndANearMissSaysSo) {
+  for (auto [left, title] : {std::pair{3, "Out of time"}, std::pair{1, "So close!"}}) {
+    begin();
+    GameManager::destroyedMissionPegs = GameManager::totalOrangePegsInLevel - left;
+    GameManager::remainingTime = 1.2f;
+    ASSERT_TRUE(toTally());
+    EXPECT_EQ(gm->loseOutroPanelTitleUI->text(), title) << left;
+  }
+}
+
+TEST_F(MatchEnd, AClearAfterTheLossIsNamedSoOnTheTally) {
+  GameManager::destroyedMissionPegs = GameManager::totalOrangePegsInLevel - 1;
+  GameManager::remainingTime = 1.2f;
+  ballInPlay();
+  game->seconds(1);  // the time-up and its loss outro, the ball still in flight
+  ASSERT_TRUE(gm->loseOutroPanel->activeSelf());
+  hitLastOrange();
+  ballGone();
+  ASSERT_TRUE(toTally());
+  auto* tally = gm->gameoverPanel->get<GameoverPanelController>();
+  EXPECT_EQ(tally->missionPegsUI->text(), fmt::format("{0}/{0}", GameManager::totalOrangePegsInLevel));
+  EXPECT_EQ(tally->clearAllMissionItemsLabelUI->text(), "Cleared too late");
+  EXPECT_EQ(tally->clearAllMissionItemsScoreUI->text(), "0");
 }
 
 TEST(LoseSentence, OnePegOrMore) {
@@ -242,6 +269,15 @@ TEST(LoseSentence, OnePegOrMore) {
                                                {2, "Only 2 orange pegs were left"},
                                                {5, "Only 5 orange pegs were left"}};
   for (auto [left, text] : cases) EXPECT_EQ(GameManager::LoseSentence(left), text);
+}
+
+TEST(LoseTitle, NamesTheCauseOrANearMiss) {
+  using C = GameManager::LossCause;
+  const std::tuple<C, int, const char*> cases[] = {
+      {C::Quit, 10, "Match left"},  {C::Quit, 1, "Match left"},    {C::Time, 3, "Out of time"},
+      {C::Time, 1, "So close!"},    {C::Balls, 17, "Out of balls"}, {C::Balls, 1, "So close!"},
+      {C::Balls, 0, "Out of balls"}};
+  for (auto [cause, left, title] : cases) EXPECT_EQ(GameManager::LoseTitle(cause, left), title) << left;
 }
 
 TEST_F(MatchEnd, QuitAtFortyFiveSecondsEndsAsATimeUpWithoutTimeScore) {
@@ -258,6 +294,7 @@ TEST_F(MatchEnd, QuitAtFortyFiveSecondsEndsAsATimeUpWithoutTimeScore) {
   EXPECT_EQ(sound(51).size(), 1u);
   ASSERT_TRUE(toTally());
   EXPECT_NEAR(shown("loseOutroPanel").at(0), shown("availableFeedbacks[6]").at(0) + 0.5, kFrame);
+  EXPECT_EQ(gm->loseOutroPanelTitleUI->text(), "Match left");
   ASSERT_EQ(submissions().size(), 1u);
   EXPECT_NE(submissions()[0].find("\"score\":1234"), std::string::npos) << submissions()[0];
 }
@@ -337,22 +374,20 @@ TEST_F(MatchEnd, TallyIsAboveThePanelsLeftOpen) {
   EXPECT_EQ(hits.front().object->name(), "submitButton");
 }
 
-TEST_F(MatchEnd, AnOutroIsReadAloneAndMessagesAfterItKeepTheirTime) {
+TEST_F(MatchEnd, MessagesUpWhenTheMatchEndsKeepTheirThreeSecondsBesideTheOutro) {
   gm->DisplayDynamicFeedback("Round Score: 90");
   gm->DisplayFeedback(feedback::kExtraBall);
   game->seconds(1);
   GameManager::currentBalls = 0;
   ballInPlay();
   ballGone();  // the loss outro
-  EXPECT_EQ(at("anim", {"\"object\":\"dynamicFeedbackPanel\"", "PopOut"}).size(), 1u);
-  game->seconds(0.55);
-  EXPECT_FALSE(gm->feedback->dynamicFeedbackPanel->gameObject().activeSelf());
-  EXPECT_FALSE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
-  gm->DisplayFeedback(feedback::kExtraBall);  // a basket catch after the end
-  game->seconds(2.9);
-  EXPECT_TRUE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf())
-      << "its own 3 s, not cut short";
+  EXPECT_TRUE(gm->loseOutroPanel->activeSelf());
+  EXPECT_TRUE(at("anim", {"\"object\":\"dynamicFeedbackPanel\"", "PopOut"}).empty());
+  game->seconds(1.9);
+  EXPECT_TRUE(gm->feedback->dynamicFeedbackPanel->gameObject().activeSelf()) << "not cut short";
+  EXPECT_TRUE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
   game->seconds(0.2);
+  EXPECT_FALSE(gm->feedback->dynamicFeedbackPanel->gameObject().activeSelf());
   EXPECT_FALSE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());
 }
 

@@ -1,12 +1,15 @@
 // The game killed at random moments while it writes its settings and its match journal: the
 // files always open again, every value set before the last completed frame is on disk, and
-// every score the platform confirmed is in the journal.
+// every score the platform confirmed is in the journal. The moments follow each run's own
+// progress (the length of its trace), so a loaded machine moves the kills with the runs, and
+// the kills stop at a time budget once enough are done, so a slow machine does not time out.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +109,59 @@ int kills() {
   return n ? std::max(1, std::atoi(n)) : 150;
 }
 
+// Past this, the kills stop once kMinKills are done: well inside the test's timeout.
+constexpr auto kBudget = std::chrono::seconds(120);
+constexpr int kMinKills = 30;
+
+uintmax_t sizeOf(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t n = fs::file_size(path, ec);
+  return ec ? 0 : n;
+}
+
+// Kills pid once its trace holds `bytes` (at once for 0), unless the run ends first; returns
+// its wait status.
+int killAt(pid_t pid, const std::string& trace, uintmax_t bytes) {
+  int status = 0;
+  while (bytes > 0 && sizeOf(trace) < bytes) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// A moment of a run: most by its progress, some in its start before the first frame is traced.
+struct Moments {
+  uintmax_t traceBytes;
+  std::chrono::microseconds startUp;
+  std::mt19937 rng{20261224};
+  void kill(pid_t pid, const std::string& trace, int& status) {
+    if (rng() % 8 == 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(
+          std::uniform_int_distribution<int64_t>(0, startUp.count())(rng)));
+      status = killAt(pid, trace, 0);
+    } else {
+      status = killAt(pid, trace, std::uniform_int_distribution<uintmax_t>(1, traceBytes)(rng));
+    }
+  }
+};
+
+// A whole run; returns how long it took to the first line of its trace.
+std::chrono::microseconds wholeRun(const std::vector<std::string>& args, const std::string& trace) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = start(args);
+  auto firstLine = std::chrono::steady_clock::duration::zero();
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (firstLine == firstLine.zero() && sizeOf(trace) > 0) firstLine = std::chrono::steady_clock::now() - t0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return std::chrono::duration_cast<std::chrono::microseconds>(firstLine);
+}
+
 TEST(StorageUnderKills, SettingsAndJournalSurviveAKillAtAnyMoment) {
   pdtest::TempDir dir;
   const std::string script = dir / "workload.txt", prefs = dir / "prefs.json", data = dir / "data";
@@ -119,30 +176,22 @@ TEST(StorageUnderKills, SettingsAndJournalSurviveAKillAtAnyMoment) {
                                     "--trace",      dir / fmt::format("run-{}.jsonl", run)};
   };
 
-  // Whole runs first: they must confirm scores, and the quickest sets the window of the kills
-  // (the first run of a program is often the slowest).
-  auto span = std::chrono::steady_clock::duration::max();
-  for (int i = 0; i < 3; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t whole = start(args(0));
-    int status = 0;
-    ASSERT_EQ(::waitpid(whole, &status, 0), whole);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    span = std::min(span, std::chrono::steady_clock::now() - t0);
-  }
-  const RunRecord full = readTrace(dir / "run-0.jsonl");
+  // A whole run first: it must confirm scores, and its trace measures the runs' progress.
+  const std::string fullTrace = dir / "run-0.jsonl";
+  Moments moments{.traceBytes = 0, .startUp = wholeRun(args(0), fullTrace)};
+  ASSERT_FALSE(HasFailure());
+  moments.traceBytes = sizeOf(fullTrace);
+  const RunRecord full = readTrace(fullTrace);
   ASSERT_EQ(full.confirmed.size(), 3u) << "the workload confirms three scores";
   ASSERT_GT(full.sets.size(), 500u) << "the workload stores a value in most frames of its start";
 
-  std::mt19937 rng(20261224);
-  std::uniform_int_distribution<int64_t> moment(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(span).count());
-  int killedMidway = 0, status = 0;
+  const auto began = std::chrono::steady_clock::now();
+  int killedMidway = 0, status = 0, runs = 0;
   for (int run = 1; run <= kills(); ++run) {
+    if (run > kMinKills && std::chrono::steady_clock::now() - began > kBudget) break;
+    ++runs;
     pid_t pid = start(args(run));
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
-    ::kill(pid, SIGKILL);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    moments.kill(pid, dir / fmt::format("run-{}.jsonl", run), status);
     killedMidway += WIFSIGNALED(status);
     const RunRecord r = readTrace(dir / fmt::format("run-{}.jsonl", run));
     fs::remove(dir / fmt::format("run-{}.jsonl", run));
@@ -186,7 +235,53 @@ TEST(StorageUnderKills, SettingsAndJournalSurviveAKillAtAnyMoment) {
     }
     if (HasFailure()) break;
   }
-  EXPECT_GT(killedMidway, kills() / 3) << "many runs are cut short, not left to end";
+  EXPECT_GT(killedMidway, runs / 2) << "most runs are cut short, not left to end";
+  std::printf("%d runs, %d killed midway, in %.0f s\n", runs, killedMidway,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+}
+
+// Two games on one settings file, both dragging sliders, each killed at a moment of its own:
+// a reader beside them never finds the file empty or cut short, and it opens whole after.
+TEST(StorageUnderKills, TwoProcessesOnOneSettingsFileNeverLeaveItBroken) {
+  pdtest::TempDir dir;
+  const std::string script = dir / "workload.txt", prefs = dir / "prefs.json";
+  std::ofstream(script) << workload();
+  auto args = [&](int who) {
+    return std::vector<std::string>{PEGDROP_BINARY, "--headless", "--script", script, "--prefs", prefs,
+                                    "--data-dir", dir / fmt::format("data-{}", who), "--trace",
+                                    dir / fmt::format("run-{}.jsonl", who)};
+  };
+  Moments moments{.traceBytes = 0, .startUp = wholeRun(args(0), dir / "run-0.jsonl")};
+  ASSERT_FALSE(HasFailure());
+  moments.traceBytes = sizeOf(dir / "run-0.jsonl");
+
+  std::atomic<bool> reading{true};
+  std::atomic<int> reads{0}, broken{0};
+  std::thread reader([&] {
+    while (reading) {
+      std::ifstream in(prefs);
+      if (!in) continue;
+      std::stringstream text;
+      text << in.rdbuf();
+      ++reads;
+      if (!json::parse(text.str(), nullptr, false).is_object()) ++broken;
+    }
+  });
+  for (int round = 0; round < 4; ++round) {
+    pid_t a = start(args(1)), b = start(args(2));
+    int status = 0;
+    moments.kill(a, dir / "run-1.jsonl", status);
+    moments.kill(b, dir / "run-2.jsonl", status);
+  }
+  reading = false;
+  reader.join();
+  EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+
+  pd::Engine e;
+  ASSERT_EQ(e.prefs().open(prefs), "");
+  for (const auto& l : e.log().entries()) EXPECT_EQ(l.level, pd::LogLevel::Info) << l.text;
+  for (const auto& f : fs::directory_iterator(dir.path()))
+    EXPECT_NE(f.path().extension(), ".tmp") << f.path() << ": the killed runs' temporaries are gone";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -94,6 +95,40 @@ TEST(SoundBank, FilesReplaceClipsByNumberAndBadOnesAreNamedAndSkipped) {
   ASSERT_EQ(log2.entries().size(), 1u);
   EXPECT_NE(log2.entries()[0].text.find("not a folder"), std::string::npos);
   fs::remove_all(dir);
+}
+
+// Decoding and converting take many times a file's size: what the mixer cannot use is refused
+// before, with a warning naming the file, and the game goes on with its own sound.
+TEST(SoundBank, FilesBeyondTheMixersBoundsAreRefusedNotDecoded) {
+  pdtest::TempDir tmp;
+  const fs::path& dir = tmp.path();
+  const std::pair<int, const char*> cases[] = {
+      {1, "its rate of 1 Hz is outside 8000..192000 Hz"},
+      {2, "its rate of 100 Hz is outside"},
+      {3, "it lasts 40 s, at most 30"},
+      {4, "it is too large (314572800 bytes, at most 16777216)"},
+  };
+  writeWav(dir / "1.wav", 1, std::vector<int16_t>(500'000, 1000));  // would be 400 hours at the mixer's rate
+  writeWav(dir / "2.wav", 100, std::vector<int16_t>(5'000, 1000));
+  writeWav(dir / "3.wav", 48000, std::vector<int16_t>(40 * 48000, 1000));
+  writeWav(dir / "4.wav", 48000, std::vector<int16_t>(4800, 1000));
+  fs::resize_file(dir / "4.wav", 300u << 20);  // sparse: no disk is spent
+  writeWav(dir / "5.wav", 44100, std::vector<int16_t>(4410, 1000));
+
+  SoundDesign design;
+  design.effectCount = 6;
+  SoundBank b(design);
+  Log log;
+  EXPECT_EQ(b.loadOverrides(dir.string(), log), 1);
+  EXPECT_TRUE(b.sfx()[5]);
+  for (auto& [id, problem] : cases) {
+    EXPECT_FALSE(b.sfx()[id]) << id;
+    const std::string file = (dir / fmt::format("{}.wav", id)).string();
+    bool warned = false;
+    for (const LogEntry& l : log.entries())
+      warned = warned || (l.level == LogLevel::Warning && l.text.find(file + ": " + problem) != std::string::npos);
+    EXPECT_TRUE(warned) << id << ": " << problem;
+  }
 }
 
 TEST(SoundBank, HoldsWhatTheDesignMakesByNumber) {

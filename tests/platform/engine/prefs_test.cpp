@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +18,14 @@ using namespace pd;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether a temporary file of a write is left beside path.
+bool temporaryLeftBeside(const fs::path& path) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(path.parent_path(), ec))
+    if (e.path().extension() == ".tmp") return true;
+  return false;
+}
 
 struct PrefsTest : ::testing::Test {
   pdtest::TempDir tmp;
@@ -33,7 +44,7 @@ TEST_F(PrefsTest, ValuesSurviveAReloadAndReachDiskByTheEndOfTheFrame) {
     EXPECT_FALSE(fs::exists(file));
     e.frame({}, pdtest::kFrame);
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_FALSE(temporaryLeftBeside(file));
   }
   Engine e;
   e.prefs().open(file);
@@ -42,6 +53,23 @@ TEST_F(PrefsTest, ValuesSurviveAReloadAndReachDiskByTheEndOfTheFrame) {
   EXPECT_FLOAT_EQ(e.prefs().getFloat("SoundVolume"), 0.25f);
   EXPECT_FALSE(e.prefs().hasKey("MusicVolume"));
   EXPECT_FLOAT_EQ(e.prefs().getFloat("MusicVolume", 0.7f), 0.7f);
+}
+
+// Each process writes through a temporary file of its own; one a killed process left is
+// removed at the next start, one of a process still writing is left to it.
+TEST_F(PrefsTest, TemporariesOfDeadProcessesAreRemovedAndLiveOnesKept) {
+  fs::create_directories(fs::path(file).parent_path());
+  pid_t dead = ::fork();
+  if (dead == 0) std::_Exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string stale = fmt::format("{}.{}.tmp", file, dead), live = fmt::format("{}.{}.tmp", file, ::getppid());
+  const std::string other = file + ".notes.tmp";
+  for (const std::string& t : {stale, live, other}) std::ofstream(t) << "{\"Inited\": ";
+  Engine e;
+  ASSERT_EQ(e.prefs().open(file), "");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other)) << "not a temporary of ours";
 }
 
 TEST_F(PrefsTest, CorruptFilesAreSetAsideWithAWarning) {
@@ -223,7 +251,7 @@ TEST_F(PrefsTest, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
                                                : path == fifo ? fs::file_type::fifo
                                                               : fs::file_type::directory);
     EXPECT_FALSE(fs::exists(path.string() + ".corrupt"));
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    EXPECT_FALSE(temporaryLeftBeside(path));
   }
 }
 
