@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/host/game_facts.h"
 #include "platform/host/options.h"
+#include "platform/ui/ui_input.h"
 #include "scenes/content_identity.h"
 #include "scenes/game_content.h"
 #include "scenes/level_layout.h"
@@ -46,6 +47,7 @@ std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& opt
   levels.available = loadLevelTemplates(engine, levelsDir(), &facts.content.levels);
   facts.content.constants = GameConstantsDigest();
   facts.playerKeys.assign(kPlayerKeys.begin(), kPlayerKeys.end());
+  static_assert(kBackKey == std::string_view(pd::kBackKey), "the interface answers the game's back key");
   engine.provide(std::make_unique<pd::GameFacts>(std::move(facts)));
 
   const bool bot = options.bot;

@@ -9,4 +9,9 @@ namespace pegdrop {
 
 inline constexpr std::array<std::string_view, 6> kPlayerKeys{"Left", "Right", "Up", "Down", "Space", "Escape"};
 
+/// Left and Right turn the cannon a fine step (held, they repeat); Space fires. Escape closes the
+/// open panel or goes back: the interface answers it for every screen (pd::kBackKey).
+inline constexpr std::string_view kTurnLeftKey = kPlayerKeys[0], kTurnRightKey = kPlayerKeys[1],
+                                  kFireKey = kPlayerKeys[4], kBackKey = kPlayerKeys[5];
+
 }  // namespace pegdrop

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
+#include "core/game_keys.h"
 #include "core/match.h"
 #include "core/match_services.h"
 #include "core/sound_numbers.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/raycast.h"
+#include "platform/ui/widgets.h"
 
 namespace pegdrop {
 
@@ -96,6 +98,7 @@ void CannonController::update() {
   if (!MatchState::isGameStarted || MatchState::isGameFinished || !canShoot) return;
   HandleSwipeAiming();
   HandleFiring();
+  HandleKeys();
   SmoothRotation();
 }
 
@@ -148,6 +151,24 @@ void CannonController::HandleFiring() {
   if (IsClickingUIElement()) return;
   UpdatePoints();
   projectileSpeed = maxProjectileSpeed;
+}
+
+// The desktop's aim: the arrows turn the cannon a fine step, Space fires. Not while a panel is
+// open, whose veil takes the board's input.
+void CannonController::HandleKeys() {
+  const pd::Input& in = engine().input();
+  const int turn = int(in.keyWentDown(std::string(kTurnRightKey))) - int(in.keyWentDown(std::string(kTurnLeftKey)));
+  const bool fire = in.keyWentDown(std::string(kFireKey));
+  if ((!turn && !fire) || MatchState::currentBalls < 1 || pd::topVeiledObject(engine())) return;
+  // As a press does: the preview and the shot are at the launch speed.
+  projectileSpeed = maxProjectileSpeed;
+  if (turn) gameObject().setRotation(ClampAim(Aim() + float(turn) * kKeyAimStep));
+  if (!fire) {
+    UpdatePoints();
+    return;
+  }
+  Fire();
+  ResetTrajectory();
 }
 
 void CannonController::SmoothRotation() {

@@ -24,6 +24,8 @@ class CannonController : public pd::SingleInstance<CannonController> {
 
   static constexpr float kMinAim = -165;
   static constexpr float kMaxAim = -15;
+  /// Degrees an arrow key turns the cannon.
+  static constexpr float kKeyAimStep = 1;
   /// Seconds of flight between two preview dots.
   static constexpr float kPointTimeStep = 0.017f;
 
@@ -76,6 +78,7 @@ class CannonController : public pd::SingleInstance<CannonController> {
  private:
   void HandleSwipeAiming();
   void HandleFiring();
+  void HandleKeys();
   void SmoothRotation();
   bool IsClickingUIElement() const;
   void Fire();

@@ -127,8 +127,10 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
               {40, 40}, {-95, 22}, kit::kButtonQuiet);
   kit::button(strip, "helpButton", "?", gm, PD_NAME(GameManager, DisplayHelpPanel), {0.5f, 0.5f}, {40, 40},
               {-95, -24}, kit::kButtonQuiet);
+  // Going back from the match asks whether to leave it.
   kit::button(strip, "quitButton", "✕", gm, PD_NAME(GameManager, ClickOnQuitButton), {0.5f, 0.5f}, {40, 40},
-              {95, 22}, kit::kButtonQuiet);
+              {95, 22}, kit::kButtonQuiet)
+      .back = true;
 
   // Both bars stand on one line above the peg area, which the level check keeps clear of pegs.
   const float barsBase = fromTop(kHudBottomY) - kHudGap;
@@ -157,7 +159,8 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   buildOutroPanels(ui, gm);
   gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
   kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
-              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet);
+              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet)
+      .back = true;
   gm.helpPanel = &buildHelpPanel(ui);
 
   gm.QuitPanel = &kit::modal(kit::panel(ui, "QuitPanel", {420, 300}, "Leave the match?"));
@@ -166,7 +169,8 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
               {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
   kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
-              {0.5f, 0}, {170, 64}, {95, 60});
+              {0.5f, 0}, {170, 64}, {95, 60})
+      .back = true;
 
   // Places that never cover each other: the clock's and boosters' items in slots under a top
   // line clear of the fever banner (a time-up's item can meet it), the extra ball under them

@@ -21,7 +21,8 @@ pd::GameObject& buildHelpPanel(pd::GameObject& parent, pd::Component* closeTarge
   pd::Component& closer = closeTarget ? *closeTarget : tutorial;
   kit::button(panel, "closeButton", "✕", closer,
               closeTarget ? closeMethod : PD_NAME(TutorialController, ClickOnCloseTutorialButton), {1, 1},
-              {52, 52}, {-38, -38}, kit::kButtonQuiet);
+              {52, 52}, {-38, -38}, kit::kButtonQuiet)
+      .back = true;
   tutorial.previousButton =
       &kit::button(panel, "previousButton", "◀", tutorial, PD_NAME(TutorialController, ClickOnPreviousButton),
                    {0, 0}, {96, 64}, {74, 52})

@@ -89,7 +89,8 @@ void buildMenuScene(pd::Engine& e) {
   // Below the title, which stays in sight under the veil.
   settings.setLocalPosition({0, -70});
   kit::button(settings, "closeButton", "Close", menu, PD_NAME(MenuController, CloseSettingsPanel), {0.5f, 0},
-              {200, 64}, {0, 56}, kit::kButtonQuiet);
+              {200, 64}, {0, 56}, kit::kButtonQuiet)
+      .back = true;
 
   menu.menuButtonsGroup = &group;
   menu.playButton = &play.gameObject();

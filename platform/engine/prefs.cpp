@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "platform/engine/file_read.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_file.h"
+#include "platform/engine/processes.h"
 #include "platform/engine/trace.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +66,7 @@ void syncFolder(const std::string& dir) {
 
 // The temporary file a write goes through: one of this process's own, so that two processes on
 // one settings file never write into each other's before the rename.
-std::string temporaryFor(const std::string& path) { return fmt::format("{}.{}.tmp", path, ::getpid()); }
+std::string temporaryFor(const std::string& path) { return fmt::format("{}.{}.tmp", path, processId()); }
 
 // Removes the temporary files a killed process left beside path; a live process's are its own.
 void removeStaleTemporaries(const std::string& path) {
@@ -78,10 +78,9 @@ void removeStaleTemporaries(const std::string& path) {
     const std::string name = e.path().filename().string();
     if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
     const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    pid_t pid = 0;
+    long pid = 0;
     auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (err != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (err != std::errc() || end != digits.data() + digits.size() || !processGone(pid)) continue;
     if (e.is_regular_file(ec)) fs::remove(e.path(), ec);
   }
 }

@@ -74,9 +74,13 @@ class WindowInput {
           if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
           break;
         }
-        case SDL_KEYDOWN:
-          if (!ev.key.repeat) out.push_back({K::Key, 0, {}, SDL_GetKeyName(ev.key.keysym.sym)});
+        case SDL_KEYDOWN: {
+          // A held arrow turns the cannon on: its repeats are presses too.
+          const SDL_Keycode sym = ev.key.keysym.sym;
+          if (!ev.key.repeat || sym == SDLK_LEFT || sym == SDLK_RIGHT)
+            out.push_back({K::Key, 0, {}, SDL_GetKeyName(sym)});
           break;
+        }
         default:
           break;
       }

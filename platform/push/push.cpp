@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <random>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
+#include "platform/engine/processes.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +64,7 @@ std::string PushService::freshToken() {
 
 PushService::PushService(Engine& engine, Config config)
     : engine_(engine), config_(std::move(config)), token_(freshToken()) {
-  if (!config_.inbox.empty()) {
+  if (!config_.inbox.empty() && inboxUsable()) {
     // Made up front, so the player finds where to drop messages.
     std::error_code ec;
     fs::create_directories(config_.inbox, ec);
@@ -77,6 +79,9 @@ PushService::PushService(Engine& engine, Config config)
 PushService::~PushService() {
   engine_.automation().clear("push");
   engine_.removeSystem(this);
+  // Only when empty: what was claimed and not delivered waits there for the next game.
+  std::error_code ec;
+  if (!claimed_.empty()) fs::remove(claimed_, ec);
 }
 
 void PushService::later(std::function<void()> task, const Component* owner) {
@@ -219,31 +224,101 @@ bool PushService::queued(const std::string& file) const {
   return std::any_of(queue_.begin(), queue_.end(), [&](const Queued& q) { return q.file == file; });
 }
 
+namespace {
+constexpr std::string_view kClaimPrefix = ".claimed-";
+
+// The files of a folder, sorted by name.
+std::vector<fs::path> filesOf(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    out.push_back(it->path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A name in dir for a file named like f that is not taken yet.
+fs::path freeName(const fs::path& dir, const fs::path& f) {
+  std::error_code ec;
+  fs::path target = dir / f.filename();
+  for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
+    target = dir / fmt::format("{}-{}{}", f.stem().string(), n, f.extension().string());
+  return target;
+}
+}  // namespace
+
+// An inbox that is itself a link would let whoever made the link hand over, and have the game
+// delete, the *.json files of any folder of the player's.
+bool PushService::inboxUsable() {
+  if (inboxRefused_) return false;
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(config_.inbox, ec))) return true;
+  inboxRefused_ = true;
+  engine_.log().warning(fmt::format("The push inbox {} is a link; it is not read", config_.inbox));
+  return false;
+}
+
+// Takes f into this service's own folder; empty when another game took it first.
+fs::path PushService::claim(const fs::path& f) {
+  std::error_code ec;
+  if (claimed_.empty())  // named by the process, which tells a killed game's, and a random part of its own
+    claimed_ = fs::path(config_.inbox) / fmt::format("{}{}-{}", kClaimPrefix, processId(), freshToken().substr(0, 8));
+  fs::create_directory(claimed_, ec);
+  const fs::path target = freeName(claimed_, f);
+  fs::rename(f, target, ec);
+  return ec ? fs::path() : target;
+}
+
+// The claimed files of games that were killed: taken over, to be delivered here.
+void PushService::recoverClaims() {
+  for (const fs::path& dir : filesOf(config_.inbox)) {
+    const std::string name = dir.filename().string();
+    if (!name.starts_with(kClaimPrefix) || dir == claimed_) continue;
+    long pid = 0;
+    const char* digits = name.data() + kClaimPrefix.size();
+    std::from_chars(digits, name.data() + name.size(), pid);
+    std::error_code ec;
+    if (!processGone(pid) || fs::is_symlink(fs::symlink_status(dir, ec)) || !fs::is_directory(dir, ec)) continue;
+    for (const fs::path& f : filesOf(dir)) claim(f);
+    fs::remove(dir, ec);
+  }
+}
+
 void PushService::scanInbox(std::vector<InputEvent>& out) {
   // The last look's messages have all been through the frame's commands by now.
   fromInbox_.clear();
   std::error_code ec;
-  if (!fs::is_directory(config_.inbox, ec)) return;
-  std::vector<fs::path> files;
-  for (auto it = fs::directory_iterator(config_.inbox, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    const fs::path& p = it->path();
+  if (!inboxUsable() || !fs::is_directory(config_.inbox, ec)) return;
+  if (!recovered_) recoverClaims();
+  recovered_ = true;
+  // First what this service claimed and has not delivered, then the inbox's new files.
+  std::vector<std::pair<fs::path, std::string>> files;  // claimed file, name shown
+  if (!claimed_.empty())
+    for (const fs::path& f : filesOf(claimed_))
+      if (!undeletable_.count(f.string()) && !queued(f.string())) files.push_back({f, f.string()});
+  for (const fs::path& p : filesOf(config_.inbox)) {
+    if (files.size() >= kMaxInboxBatch) break;
     // A hidden name is a file still being written; a link could reach any file of the player.
     if (p.extension() != ".json" || p.filename().string().starts_with(".")) continue;
-    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-    if (undeletable_.count(p.string()) || queued(p.string())) continue;
-    files.push_back(p);
+    auto st = fs::symlink_status(p, ec);
+    if (ec || st.type() != fs::file_type::regular) continue;
+    // Claimed before it is read: a file renamed onto the same name later is another message.
+    if (fs::path c = claim(p); !c.empty()) files.push_back({c, p.string()});
   }
-  std::sort(files.begin(), files.end());
   if (files.size() > kMaxInboxBatch) files.resize(kMaxInboxBatch);
-  for (const fs::path& f : files) {
+  for (const auto& [f, shown] : files) {
+    // Another name of the same file could be any file of the player's, which delivery deletes.
+    if (fs::hard_link_count(f, ec) > 1) {
+      refuseInboxFile(f, shown, "it is a hard link of another file");
+      continue;
+    }
     FileText read = readRegularFile(f.string(), kMaxMessageBytes, /*followLinks=*/false);
     if (!read.text) {
-      refuseInboxFile(f, fmt::format("it {}", read.problem));
+      refuseInboxFile(f, shown, fmt::format("it {}", read.problem));
       continue;
     }
     if (auto parsed = parsePushMessage(*read.text); auto* err = std::get_if<std::string>(&parsed)) {
-      refuseInboxFile(f, *err);
+      refuseInboxFile(f, shown, *err);
       continue;
     }
     // Delivered as the frame's input, on one line, so the input journal holds it; the file
@@ -254,17 +329,14 @@ void PushService::scanInbox(std::vector<InputEvent>& out) {
   }
 }
 
-void PushService::refuseInboxFile(const fs::path& f, const std::string& problem) {
+void PushService::refuseInboxFile(const fs::path& f, const std::string& name, const std::string& problem) {
   std::error_code ec;
-  const std::string name = f.string();
-  fs::path aside = f.parent_path() / "rejected";
+  fs::path aside = fs::path(config_.inbox) / "rejected";
   fs::create_directories(aside, ec);
-  fs::path target = aside / f.filename();
-  for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
-    target = aside / fmt::format("{}-{}{}", f.stem().string(), n, f.extension().string());
+  const fs::path target = freeName(aside, f);
   fs::rename(f, target, ec);
   if (ec) {
-    undeletable_.insert(name);
+    undeletable_.insert(f.string());
     engine_.log().warning(fmt::format("Push inbox file {} was refused ({}) and cannot be moved aside: {}",
                                       name, problem, ec.message()));
   } else {

@@ -1,10 +1,14 @@
 #pragma once
 // The push-messaging service, as a local service: a dependency check, a registration token
 // issued at start, topic subscription and the notification permission, and messages that
-// arrive from the script ("push message JSON") or from an inbox folder in the data folder
-// (each *.json file is removed once it was delivered; a malformed one is moved to the inbox's
-// "rejected" folder). Only regular, non-hidden files in the folder itself are read: links are
-// not followed. Reach it with engine.service<pd::PushService>().
+// arrive from the script ("push message JSON") or from an inbox folder in the data folder.
+// A *.json file is claimed before it is read, by a rename into a hidden folder of this
+// service's own in the inbox, so that of two games on one data folder only one reads it and a
+// newer file given the same name meanwhile stays for the next look; it is removed once it was
+// delivered, and a malformed one is moved to the inbox's "rejected" folder. Only regular,
+// non-hidden files of one name in the folder itself are read: links, hard links and an inbox
+// that is itself a link are refused. What a killed game had claimed is delivered by the next.
+// Reach it with engine.service<pd::PushService>().
 //
 // Everything asynchronous is answered on the game thread at the start of a later frame.
 // Write an inbox file under another name (a hidden one, say) and rename it to *.json, so it
@@ -125,7 +129,10 @@ class PushService : public System {
   void scanInbox(std::vector<InputEvent>& out);
   void deliverQueued();
   void removeDelivered(const std::string& file);
-  void refuseInboxFile(const std::filesystem::path& f, const std::string& problem);
+  void refuseInboxFile(const std::filesystem::path& f, const std::string& shown, const std::string& problem);
+  bool inboxUsable();
+  std::filesystem::path claim(const std::filesystem::path& f);
+  void recoverClaims();
   bool queued(const std::string& file) const;
   bool anyMessageHandler();
   bool registered(HandlerId id) const;
@@ -142,8 +149,10 @@ class PushService : public System {
   std::vector<Queued> queue_;
   std::vector<std::pair<std::string, std::string>> fromInbox_;  // message line, file: read, not yet queued
   std::set<std::string> topics_, undeletable_;
+  std::filesystem::path claimed_;  // this service's folder of claimed files, in the inbox
   HandlerId nextId_ = 1;
   double nextScan_ = 0;
+  bool inboxRefused_ = false, recovered_ = false;
   bool permission_ = false;
 };
 

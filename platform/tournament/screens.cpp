@@ -152,7 +152,9 @@ void buildView(GameObject& root, PlatformPanel& p) {
     auto& img = b.add<Image>();
     img.color = i == 0 ? kButtonColor : kQuietButton;
     img.sprite = Sprite{SpriteShape::RoundedRect, Finish::Shaded, 0.25f, 0.45f};
-    b.add<Button>().bind(p, p.buttons[i].handler);
+    auto& button = b.add<Button>();
+    button.bind(p, p.buttons[i].handler);
+    button.back = p.buttons[i].back;
     auto& t = element(b, "label", {0.5f, 0.5f}, {320, kButtonH - 8}, {}).add<Text>(p.buttons[i].label, 34);
     t.shrinkToFit = true;
   }
@@ -197,7 +199,7 @@ void PlatformLobby::setUp(Tournament& t) {
   if (std::string p = journalProblem(t.journal()); !p.empty()) lines.push_back(p);
   buttons = {{"Play match", "ClickOnPlayMatch"},
              {"Progression room", "ClickOnProgressionRoom"},
-             {"Leave", "ClickOnLeave"}};
+             {"Leave", "ClickOnLeave", true}};
   method("ClickOnPlayMatch", [this] {
     if (auto* tt = tournament()) tt->beginMatch();
   });
@@ -229,7 +231,7 @@ void PlatformResults::setUp(Tournament& t) {
   } else {
     lines.push_back("No match played yet");
   }
-  buttons = {{"Play again", "ClickOnPlayAgain"}, {"Lobby", "ClickOnContinue"}, {"Menu", "ClickOnMenu"}};
+  buttons = {{"Play again", "ClickOnPlayAgain"}, {"Lobby", "ClickOnContinue", true}, {"Menu", "ClickOnMenu"}};
   method("ClickOnPlayAgain", [this] {
     if (auto* tt = tournament()) tt->beginMatch();
   });
@@ -260,7 +262,7 @@ void PlatformProgressionRoom::setUp(Tournament& t) {
     chart.push_back({e.score, gold});
   }
   if (!recent.empty()) lines.push_back("Last match: " + describe(recent.back()));
-  buttons = {{"Back", "ClickOnBack"}};
+  buttons = {{"Back", "ClickOnBack", true}};
   method("ClickOnBack", [this] {
     if (auto* tt = tournament()) tt->showLobby();
   });

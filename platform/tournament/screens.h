@@ -25,6 +25,7 @@ class PlatformPanel : public Component {
   struct Button {
     std::string label;
     std::string handler;  // the method it calls, also the script's click name
+    bool back = false;    // the back key presses it
   };
   /// A bar of the chart: one past score, oldest first.
   struct Bar {

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_input.h"
 
+#include "platform/engine/registry.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/widgets.h"
 
@@ -35,6 +36,7 @@ bool interactable(Component* c) {
 
 void UiInput::beginFrame() {
   const Input& in = engine_.input();
+  if (in.keyWentDown(kBackKey)) pressBack();
   // The primary pointer: touch 0 while there is one, else the mouse button.
   if (in.touchCount() > 0) {
     const Touch& t = in.touch(0);
@@ -61,6 +63,19 @@ void UiInput::beginFrame() {
   else if (in.mouseHeld())
     drag(in.mousePosition());
   if (in.mouseWentUp()) release(in.mousePosition(), false);
+}
+
+void UiInput::pressBack() {
+  // Under an open panel only its own back button counts; a panel without one keeps the key.
+  GameObject* top = topVeiledObject(engine_);
+  for (Button* b : componentList<Button>(engine_)) {
+    if (!b->back || !b->isInteractable()) continue;
+    bool inTop = !top;
+    for (const GameObject* o = &b->gameObject(); o && !inTop; o = o->parent()) inTop = o == top;
+    if (!inTop) continue;
+    b->click();
+    return;
+  }
 }
 
 void UiInput::press(Vec2 p) {

@@ -12,6 +12,10 @@ class Button;
 class Slider;
 class Component;
 
+/// The key that presses the back button of the screen: the open panel's (its close or cancel
+/// button), else the screen's own (the match's quit, the lobby's leave).
+inline constexpr const char* kBackKey = "Escape";
+
 class UiInput : public System {
  public:
   explicit UiInput(Engine& e);
@@ -21,6 +25,7 @@ class UiInput : public System {
   void press(Vec2 p);
   void drag(Vec2 p);
   void release(Vec2 p, bool canceled);
+  void pressBack();
   Engine& engine_;
   Ref<Component> pressed_;  // the Button or Slider the press began on
   bool pressing_ = false;

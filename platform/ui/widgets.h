@@ -142,6 +142,8 @@ class Slider : public Graphic {
 class Button : public Component {
  public:
   bool interactable = true;
+  /// The back button of its screen or panel: the back key presses it (see ui_input.h).
+  bool back = false;
   Color normalTint{1, 1, 1, 1};
   Color pressedTint{0.82f, 0.82f, 0.82f, 1};
   Color disabledTint{0.55f, 0.55f, 0.6f, 0.6f};

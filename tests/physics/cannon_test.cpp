@@ -77,6 +77,40 @@ TEST_F(CannonTest, ShotLaunchesAlongTheBarrelAndTakesABall) {
   EXPECT_EQ(cannon->launchSpeed(), 8.f);
 }
 
+TEST_F(CannonTest, ArrowsTurnInFineStepsAndSpaceFiresUnlessAPanelIsOpen) {
+  auto key = [&](const char* name) { b.e.frame({InputEvent{InputEvent::Kind::Key, 0, {}, name}}, pdtest::kFrame); };
+  cannon->SetAim(-90);
+  for (int i = 0; i < 3; ++i) key("Right");
+  EXPECT_FLOAT_EQ(cannon->Aim(), -90 + 3 * CannonController::kKeyAimStep);
+  EXPECT_EQ(cannon->launchSpeed(), 8.f) << "the preview shows the shot the key fires";
+  cannon->SetAim(-164.5f);
+  key("Left");
+  key("Left");
+  EXPECT_FLOAT_EQ(cannon->Aim(), CannonController::kMinAim);
+
+  // Under an open panel's veil the keys leave the board alone.
+  pd::GameObject& ui = b.e.create("canvas");
+  ui.add<pd::Canvas>();
+  pd::GameObject& panel = ui.createChild("panel");
+  panel.add<pd::RectTransform>().anchorAt({0.5f, 0.5f}, {200, 200});
+  panel.add<pd::Veil>();
+  key("Right");
+  key("Space");
+  EXPECT_FLOAT_EQ(cannon->Aim(), CannonController::kMinAim);
+  EXPECT_TRUE(balls().empty());
+
+  panel.setActive(false);
+  cannon->SetAim(-60);
+  key("Space");
+  ASSERT_EQ(balls().size(), 1u);
+  const Vec2 v = balls()[0]->get<pd::RigidBody>()->velocity();
+  EXPECT_NEAR(v.x, 4.f, 1e-3);
+  EXPECT_NEAR(v.y, -8 * std::sqrt(3.f) / 2, 1e-3);
+  EXPECT_EQ(b.sounds(), std::vector<int>{45});
+  key("Space");
+  EXPECT_EQ(balls().size(), 1u) << "one ball until the shot ends, as with a tap";
+}
+
 TEST_F(CannonTest, ReleaseOverAButtonNeitherFiresNorMovesThePreview) {
   pd::GameObject& ui = b.e.create("canvas");
   ui.add<pd::Canvas>();

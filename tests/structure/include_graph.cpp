@@ -90,7 +90,7 @@ int layerOf(const std::string& folder) {
   static const std::map<std::string, int> layers = {
       {"core", 1},    {"physics", 2},   {"boosters", 2}, {"audio", 2},  {"ui", 2},
       {"results", 2}, {"messaging", 2}, {"match", 3},    {"scenes", 4}, {"app", 5},
-      {"tests", 6},   {"bench", 6},     {"fuzz", 6},     {"soak", 6},
+      {"tests", 6},   {"bench", 6},     {"fuzz", 6},     {"soak", 6},   {"server", 6},
   };
   auto it = layers.find(folder);
   return it == layers.end() ? -1 : it->second;

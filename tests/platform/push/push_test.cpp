@@ -1,5 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "common/frames.h"
@@ -178,6 +182,17 @@ struct InboxTest : PushTest {
   pdtest::TempDir dir;
   fs::path inbox = dir.path() / "inbox";
   InboxTest() { fs::create_directories(inbox); }
+  // Whether a file of this name is anywhere in the inbox but its rejected folder.
+  bool onDisk(const std::string& name) const {
+    for (const auto& f : fs::recursive_directory_iterator(inbox))
+      if (f.path().filename() == name && f.path().parent_path().filename() != "rejected") return true;
+    return false;
+  }
+  // Drops a message as a writer should: under a hidden name, then renamed.
+  void drop(const std::string& name, const std::string& from) {
+    std::ofstream(inbox / ("." + name)) << fmt::format(R"({{"from": "{}"}})", from);
+    fs::rename(inbox / ("." + name), inbox / name);
+  }
   PushService& listen() {
     PushService::Config config;
     config.inbox = inbox.string();
@@ -194,7 +209,7 @@ TEST_F(InboxTest, AFileIsRemovedOnlyOnceItsMessageWasHandedOver) {
   listen();
   std::vector<bool> stillThere;
   e.service<PushService>()->addMessageHandler([&](const PushMessage& m) {
-    stillThere.push_back(fs::exists(inbox / (m.from == "first" ? "a.json" : "c.json")));
+    stillThere.push_back(onDisk(m.from == "first" ? "a.json" : "c.json"));
   });
   pdtest::runSeconds(e, 1);
   EXPECT_EQ(seen, (std::vector<std::string>{" from=first", " from=third"}));
@@ -202,6 +217,83 @@ TEST_F(InboxTest, AFileIsRemovedOnlyOnceItsMessageWasHandedOver) {
   EXPECT_FALSE(fs::exists(inbox / "a.json"));
   EXPECT_FALSE(fs::exists(inbox / "c.json"));
   EXPECT_TRUE(fs::exists(inbox / "rejected" / "b.json")) << "out of range is refused, not fatal";
+}
+
+// Two games on one data folder: each message reaches one of them, once.
+TEST_F(InboxTest, TwoGamesOnOneInboxDeliverEachMessageOnce) {
+  listen();
+  Engine other;
+  PushService::Config config;
+  config.inbox = inbox.string();
+  auto& p2 = other.provide(std::make_unique<PushService>(other, config));
+  p2.addMessageHandler([&](const PushMessage& m) { seen.push_back(describe(m)); });
+  for (int i = 0; i < 300; ++i) {
+    drop(fmt::format("m{:03}.json", i), fmt::format("{}", i));
+    if (i % 7 == 0) e.frame({}, 0.25f), other.frame({}, 0.25f);
+  }
+  for (int i = 0; i < 40; ++i) e.frame({}, 0.25f), other.frame({}, 0.25f);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen.size(), 300u);
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "a message delivered twice";
+  for (const auto& f : fs::recursive_directory_iterator(inbox))
+    EXPECT_NE(f.path().extension(), ".json") << f.path() << " is left";
+}
+
+// A message renamed onto the name of one being delivered is another message, read in its turn.
+TEST_F(InboxTest, ANewerMessageOfTheSameNameIsNotDeletedUnread) {
+  drop("a.json", "first");
+  listen();
+  e.service<PushService>()->addMessageHandler([&](const PushMessage& m) {
+    if (m.from == "first") drop("a.json", "second");
+  });
+  pdtest::runSeconds(e, 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{" from=first", " from=second"}));
+  EXPECT_FALSE(onDisk("a.json"));
+}
+
+// Delivery deletes the file: neither another name of a file of the player's nor an inbox that
+// is a link to another folder may bring one.
+TEST_F(InboxTest, HardLinksAndALinkedInboxAreRefusedWithAWarning) {
+  const fs::path precious = dir.path() / "precious.json";
+  std::ofstream(precious) << R"({"from": "precious"})";
+  fs::create_hard_link(precious, inbox / "h.json");
+  listen();
+  pdtest::runSeconds(e, 1);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(fs::exists(precious));
+  ASSERT_EQ(e.log().entries().size(), 1u);
+  EXPECT_NE(e.log().entries()[0].text.find("h.json was refused (it is a hard link of another file)"),
+            std::string::npos)
+      << e.log().entries()[0].text;
+
+  const fs::path elsewhere = dir.path() / "elsewhere", linked = dir.path() / "linked-inbox";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "x.json") << R"({"from": "elsewhere"})";
+  fs::create_directory_symlink(elsewhere, linked);
+  Engine other;
+  PushService::Config config;
+  config.inbox = linked.string();
+  auto& p2 = other.provide(std::make_unique<PushService>(other, config));
+  p2.addMessageHandler([&](const PushMessage& m) { seen.push_back(describe(m)); });
+  pdtest::runSeconds(other, 1);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(fs::exists(elsewhere / "x.json"));
+  EXPECT_TRUE(other.log().contains("The push inbox " + linked.string() + " is a link; it is not read"));
+}
+
+// What a killed game had claimed is delivered by the next game.
+TEST_F(InboxTest, AKilledGamesClaimedMessagesAreDeliveredByTheNext) {
+  pid_t dead = ::fork();
+  if (dead == 0) std::_Exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const fs::path claimed = inbox / fmt::format(".claimed-{}-0badf00d", dead);
+  fs::create_directories(claimed);
+  std::ofstream(claimed / "m.json") << R"({"from": "claimed"})";
+  listen();
+  pdtest::runSeconds(e, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{" from=claimed"}));
+  EXPECT_FALSE(fs::exists(claimed));
+  EXPECT_FALSE(onDisk("m.json"));
 }
 
 TEST_F(InboxTest, OnlyPlainFilesOfTheFolderItselfAreRead) {

@@ -6,6 +6,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/raycast.h"
+#include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -107,6 +108,29 @@ TEST_F(UiFixture, AVeiledPanelTakesEveryPressAndHidesThePanelBelowIt) {
   frame({InputEvent::at(K::TouchDown, hudAt)});
   frame({InputEvent::at(K::TouchUp, hudAt)});
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFixture, TheBackKeyPressesTheOpenPanelsBackButtonElseTheScreens) {
+  int quits = 0, closes = 0;
+  handler->method("ClickOnQuit", [&] { ++quits; });
+  handler->method("ClickOnClose", [&] { ++closes; });
+  auto back = [&] { frame({InputEvent{K::Key, 0, {}, pd::kBackKey}}); };
+  auto& quit = button("quit", {60, 900}, {80, 80});
+  quit.bind(*handler, "ClickOnQuit");
+  quit.back = true;
+  back();
+  EXPECT_EQ(quits, 1) << "no panel: the screen's back button";
+
+  auto& panel = element("panel", {270, 480}, {300, 300});
+  panel.add<pd::Veil>();
+  back();
+  EXPECT_EQ(quits, 1) << "a panel without a back button keeps the key";
+  auto& close = button("close", {150, 70}, {120, 60}, &panel);
+  close.bind(*handler, "ClickOnClose");
+  close.back = true;
+  back();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(quits, 1);
 }
 
 TEST_F(UiFixture, LayoutFollowsAnchorsScaleAndScreenSize) {

@@ -1,0 +1,62 @@
+#pragma once
+// The tournament's HTTP interface:
+//   POST /api/tickets       {"player": NAME}          -> 201 a signed ticket for one match
+//   POST /api/entries       a recording (text)        -> 202 {"id": N}, queued and committed
+//   GET  /api/entries/N                               -> pending, verified (score, rank) or refused (reason)
+//   GET  /api/leaderboard                             -> the best verified entry of each player, ranked
+//   GET  /                                            -> the leaderboard as a page that keeps itself fresh
+//   GET  /play/...                                    -> the browser build, when it has been built
+// Bad input gets a 4xx with {"error": "..."} saying what is wrong; nothing of a request reaches
+// SQL text or a command line.
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "server/store.h"
+#include "server/tickets.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace pd::server {
+
+struct ApiConfig {
+  Limits limits;
+  int64_t ticketLifetime = 30 * 60;        // seconds from issue to the entry's arrival
+  size_t maxRecordingBytes = 2 << 20;      // a match's recording is a few hundred kilobytes
+  size_t maxTicketRequestBytes = 1024;
+  int leaderboardSize = 100;
+  std::string webDir;                      // served at /play/ when it exists
+};
+
+class TournamentApi {
+ public:
+  TournamentApi(Store& store, const TicketDesk& tickets, ApiConfig config);
+  /// Adds the routes to the server.
+  void mount(httplib::Server& http);
+
+  // The handlers, callable without a socket: status code and body.
+  struct Answer {
+    int status = 200;
+    std::string body;
+    std::string type = "application/json";
+  };
+  Answer postTicket(const std::string& body);
+  Answer postEntry(const std::string& body);
+  Answer getEntry(const std::string& id);
+  Answer getLeaderboard();
+  Answer getPage();
+
+ private:
+  Store& store_;
+  const TicketDesk& tickets_;
+  ApiConfig c_;
+  std::mutex mutex_;  // one connection for every request thread
+};
+
+/// A player name a ticket may carry: 1 to 32 bytes of UTF-8 text, no control characters, not
+/// only spaces. Returns the problem, empty when it is fine.
+std::string playerNameProblem(const std::string& name);
+
+}  // namespace pd::server
