@@ -1,7 +1,7 @@
 #pragma once
-// The keys of the game, in one place: those a player presses (with touches and the mouse, all
-// of a person's input, and all a verified recording may hold), and the development keys that
-// only work inside the editor. Names are the window's ("Left", "Space", "Escape").
+// The keys a player presses, in one place: with touches and the mouse, all of a person's input.
+// The window passes on no other key outside the editor, and a verified recording holds no other
+// (the development keys work only inside the editor). Names are the window's ("Left", "Space").
 #include <array>
 #include <string_view>
 

@@ -52,6 +52,7 @@ void BallController::onCreate() {
   rb = gameObject().get<pd::RigidBody>();
   stillAt_ = gameObject().position();
   stillFor_ = 0;
+  lastNewTouchAt_ = engine().time().time();
   distanceToLastPeg = std::numeric_limits<float>::infinity();
   canPerformCameraZoom = true;
   if (glowGroup) glowGroup->setActive(false);
@@ -61,6 +62,7 @@ void BallController::onCreate() {
 void BallController::update() {
   if (rb) lastVelocity = rb->velocity();
   CheckProximityForCameraZoom();
+  ClearLitPegsInTheWay();
   CheckStillness();
 }
 
@@ -91,11 +93,43 @@ void BallController::onCollisionEnter(const pd::Collision& c) {
   if (!c.other) return;
   pd::GameObject& other = *c.other;
   if (other.compareTag("Ground")) HitGround();
+  const double now = engine().time().time();
   if (other.compareTag("Peg")) {
     hasTouchedSomething = true;
-    if (auto* peg = other.get<PegController>()) peg->MarkPegAsHit();
+    if (auto* peg = other.get<PegController>()) {
+      const bool wasLit = peg->isHit;
+      peg->MarkPegAsHit();
+      if (!wasLit && peg->isHit) lastNewTouchAt_ = now;
+      // A contact within one frame's steps is over before the frame's check.
+      if (wasLit && now - lastNewTouchAt_ > kFreeAfter) peg->Die();
+    }
+    if (std::find(touchingPegs_.begin(), touchingPegs_.end(), &other) == touchingPegs_.end())
+      touchingPegs_.push_back(&other);
   }
-  if (other.compareTag("Bouncer")) HitBouncer(other, c);
+  if (other.compareTag("Bouncer")) {
+    lastNewTouchAt_ = now;
+    HitBouncer(other, c);
+  }
+}
+
+void BallController::onCollisionExit(pd::GameObject& other) {
+  std::erase_if(touchingPegs_, [&](const pd::Ref<pd::GameObject>& p) { return !p || p == &other; });
+}
+
+// A ball going back and forth on lit pegs (straight down onto a peg's top, say), or come to
+// rest on them, would stay there until their own removal: after a second of touching nothing
+// new, the lit pegs it touches give way.
+void BallController::ClearLitPegsInTheWay() {
+  if (removed_ || touchingPegs_.empty() || engine().time().time() - lastNewTouchAt_ <= kFreeAfter) return;
+  for (const pd::Ref<pd::GameObject>& o : std::vector(touchingPegs_))
+    if (auto* peg = o ? o->get<PegController>() : nullptr; peg && peg->isHit) peg->Die();
+}
+
+double BallController::secondsOnLitPegs() const {
+  for (const pd::Ref<pd::GameObject>& o : touchingPegs_)
+    if (auto* peg = o ? o->get<PegController>() : nullptr; peg && peg->isHit)
+      return engine().time().time() - lastNewTouchAt_;
+  return 0;
 }
 
 void BallController::HitGround() {

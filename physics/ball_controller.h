@@ -2,9 +2,11 @@
 // A ball in play: caps its speed, throws itself off bumpers, lights the pegs it touches,
 // leaves at the ground or in a basket, and asks for the close-up near the last mission peg.
 #include <limits>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/ref.h"
 
 namespace pd {
 class RigidBody;
@@ -20,6 +22,9 @@ class BallController : public pd::Component {
   static constexpr float kStuckRadius = 0.15f;
   /// ... for this many seconds of game time is out of play.
   static constexpr float kStuckSeconds = 4;
+  /// A ball that has touched nothing new (an unlit peg, a bumper) for this many seconds of game
+  /// time clears each lit peg it bounces or rests on: it is not kept on the same pegs.
+  static constexpr float kFreeAfter = 1;
   /// No bounce leaves faster than this, whatever the bumper's power: the velocity stays finite.
   static constexpr float kMaxBounceSpeed = 1000;
 
@@ -33,6 +38,7 @@ class BallController : public pd::Component {
   void update() override;
   void stepUpdate() override;
   void onCollisionEnter(const pd::Collision& c) override;
+  void onCollisionExit(pd::GameObject& other) override;
   void onTriggerEnter(pd::GameObject& zone) override;
 
   /// Takes the ball out of play; a second call does nothing.
@@ -46,11 +52,14 @@ class BallController : public pd::Component {
   /// v trimmed to at most maxSpeed, without overflow for any finite v.
   static pd::Vec2 CappedVelocity(pd::Vec2 v, float maxSpeed);
   float distanceToLastPegMeasured() const { return distanceToLastPeg; }
+  /// Seconds since the ball touched anything new, while it touches a lit peg; else 0.
+  double secondsOnLitPegs() const;
   bool canZoom() const { return canPerformCameraZoom; }
 
  private:
   void HitGround();
   void CheckStillness();
+  void ClearLitPegsInTheWay();
   void HitBouncer(pd::GameObject& bumper, const pd::Collision& c);
   void EnterBasket(pd::GameObject& zone);
   void EnterPrizeBasket(pd::GameObject& zone);
@@ -63,6 +72,8 @@ class BallController : public pd::Component {
   bool removed_ = false;
   pd::Vec2 stillAt_;
   float stillFor_ = 0;
+  double lastNewTouchAt_ = 0;  // game time
+  std::vector<pd::Ref<pd::GameObject>> touchingPegs_;
 };
 
 }  // namespace pegdrop

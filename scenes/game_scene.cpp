@@ -101,7 +101,7 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
     half.raycastTarget = false;
   }
 
-  gm.gameTimerUI = &kit::text(strip, "gameTimerUI", "01:30", 38, {0, 0.5f}, {150, 46}, {80, 20});
+  gm.gameTimerUI = &kit::text(strip, "gameTimerUI", "01:30", 38, {0, 0.5f}, {150, 42}, {80, 20});
   pd::Image& ballIcon =
       kit::image(strip, "ballIcon", pd::Color::hex(0xe8eef8), {0, 0.5f}, {24, 24}, {40, -22});
   ballIcon.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};

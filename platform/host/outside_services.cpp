@@ -33,6 +33,7 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
       dataDir.empty() ? MatchJournal::kInMemory : (fs::path(dataDir) / "journal.sqlite").string();
   if (std::string err = t.journal().open(journal); !err.empty())
     engine.log().warning(fmt::format("{}; scores cannot be confirmed until it can be written", err));
+  if (std::string notice = t.journal().takeNotice(); !notice.empty()) engine.log().warning(notice);
   registerPlatformScreens(engine);
   engine.automation().set("platform", [&engine](const std::vector<std::string>& args) {
     auto* tt = engine.service<Tournament>();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/host/game_facts.h"
 #include "platform/host/run.h"
 #include "platform/presentation/backend.h"
 #include "platform/presentation/presentation.h"
@@ -113,18 +114,29 @@ class WindowInput {
   bool mouseTouch_ = false;
 };
 
+// Keys the game does not answer never reach it, nor a recording, which a verifier would refuse
+// for them: a stray press is not input. Inside the editor every key goes through.
+void keepGameKeys(Engine& engine, std::vector<InputEvent>& events) {
+  const GameFacts* game = engine.service<GameFacts>();
+  if (!game || engine.input().editor()) return;
+  std::erase_if(events, [game](const InputEvent& e) {
+    return e.kind == InputEvent::Kind::Key &&
+           std::find(game->playerKeys.begin(), game->playerKeys.end(), e.key) == game->playerKeys.end();
+  });
+}
+
 }  // namespace
 
 std::string displayProblem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-  // Without a display SDL falls back to drawing into memory: a window nobody can see, while
-  // the player's settings and journal would still be written.
+  // Without a display SDL falls back to drawing into memory, and asked for by name it does the
+  // same: either way a window nobody can see, while the player's settings and journal would
+  // still be written.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   std::string problem;
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !(asked && std::strcmp(asked, driver) == 0))
-    problem = "no display was found";
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    problem = SDL_getenv("SDL_VIDEODRIVER") ? fmt::format("the video driver {} has no display", driver)
+                                             : std::string("no display was found");
   // With a display the window opens next: keeping video up spares a second connection to it,
   // a good part of the time to the first frame. It goes with the process.
   if (!problem.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -147,6 +159,7 @@ int runWindowed(Engine& engine, const Options& options) {
     if (options.seconds && engine.time().realtime() >= *options.seconds) break;
     events.clear();
     if (!input.poll(events)) break;
+    keepGameKeys(engine, events);
     Uint64 now = SDL_GetPerformanceCounter();
     // Never below the shortest step a script holds, so that a recording of it reads back.
     float realDt = std::max(float(double(now - last) / freq), Time::kMinFrameDelta);

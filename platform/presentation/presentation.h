@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/math.h"
 #include "platform/engine/system.h"
 
 namespace pd {
@@ -60,6 +61,12 @@ class Presentation : public System {
   bool timedShotDone_ = false;
   int64_t drawn_ = 0;
 };
+
+class Text;
+/// The size in canvas units that a text widget's letters take when drawn within width: after
+/// shrinking to fit (never below half its size) or wrapping, as the drawing does. The outline
+/// is not counted. Zero when no font can be opened.
+Vec2 drawnTextSize(const Text& t, float width);
 
 /// Provides the Screen and the Presentation (which opens the window unless headless), and
 /// registers the `screenshot` script hook and the button locator for `click`.

@@ -167,6 +167,29 @@ bool Presentation::Backend::textSurfaces(const std::string& text, const TextStyl
   return fill != nullptr;
 }
 
+Vec2 drawnTextSize(const Text& t, float width) {
+  // Measured at a large size, for the rounding of small pixel sizes to stay out of the answer.
+  constexpr float kScale = 4;
+  const int px = std::max(1, int(std::lround(t.fontSize * kScale)));
+  TTF_Font* f = Fonts::get().font(px, t.bold, 0);
+  if (!f) return {};
+  auto widestOf = [](TTF_Font* font, const std::vector<std::string>& lines) {
+    int w = 0;
+    for (const auto& l : lines) w = std::max(w, textWidth(font, l));
+    return w;
+  };
+  auto lines = splitLines(f, t.text(), t.wrap && width > 0 ? width * kScale : 0);
+  if (t.shrinkToFit && width > 0) {
+    const auto single = splitLines(f, t.text(), 0);
+    if (const int widest = widestOf(f, single); widest > width * kScale) {
+      const int fitted = std::max(std::max(1, px / 2), int(px * width * kScale / float(widest)));
+      if (TTF_Font* g = Fonts::get().font(fitted, t.bold, 0))
+        return Vec2{float(widestOf(g, single)), float(TTF_FontLineSkip(g) * int(single.size()))} / kScale;
+    }
+  }
+  return Vec2{float(widestOf(f, lines)), float(TTF_FontLineSkip(f) * int(lines.size()))} / kScale;
+}
+
 std::vector<Vec2> textMaskPoints(const std::string& text, int resolution, float height, bool bold,
                                  float* spacing) {
   std::vector<Vec2> points;

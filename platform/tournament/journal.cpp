@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -53,6 +55,41 @@ std::string missingColumn(sqlite3* db) {
   return {};
 }
 
+// What the database holds besides a scores table: the first such thing ("table notes"), or empty.
+// Also says whether there is a scores table.
+std::string otherThanScores(sqlite3* db, bool& hasScores) {
+  hasScores = false;
+  Statement q(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  std::string other;
+  while (q.ok() && sqlite3_step(q.get()) == SQLITE_ROW) {
+    auto text = [&](int col) {
+      const unsigned char* t = sqlite3_column_text(q.get(), col);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    const std::string type = text(0), name = text(1);
+    if (type == "table" && name == "scores")
+      hasScores = true;
+    else if (other.empty())
+      other = type + " " + name;
+  }
+  return other;
+}
+
+int readInt(void* out, int, char** values, char**) {
+  *static_cast<int64_t*>(out) = values[0] ? std::atoll(values[0]) : 0;
+  return 0;
+}
+
+// Moves a file that is not a database out of the way, without overwriting an earlier one.
+std::string moveAside(const std::string& path) {
+  std::string target = path + ".corrupt";
+  std::error_code ec;
+  for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
+    target = fmt::format("{}.corrupt-{}", path, n);
+  fs::rename(path, target, ec);
+  return ec ? std::string() : target;
+}
+
 }  // namespace
 
 MatchJournal::~MatchJournal() {
@@ -66,6 +103,20 @@ void MatchJournal::close() {
 }
 
 std::string MatchJournal::open(const std::string& path) {
+  notice_.clear();
+  bool notADatabase = false;
+  std::string err = openOnce(path, notADatabase);
+  if (!notADatabase) return err;
+  // Set aside once, as the settings file is: otherwise every later start refuses every score.
+  close();
+  const std::string aside = moveAside(path);
+  if (aside.empty()) return err;
+  notice_ = fmt::format("the match journal {} is not a database; moved it to {} and started a new one", path,
+                        aside);
+  return openOnce(path, notADatabase);
+}
+
+std::string MatchJournal::openOnce(const std::string& path, bool& notADatabase) {
   close();
   path_ = path;
   if (path != kInMemory) {
@@ -80,32 +131,74 @@ std::string MatchJournal::open(const std::string& path) {
     return fmt::format("the match journal {} cannot be opened: {}", path, err);
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  std::string err = prepare();
+  std::string err = prepare(notADatabase);
   if (!err.empty() && !writable_) {
     // A read-only journal is still shown in the lobby; anything else is unusable.
-    if (sqlite3_db_readonly(db_, "main") != 1) close();
+    if (notADatabase || sqlite3_db_readonly(db_, "main") != 1) close();
+  }
+  struct stat st {};
+  if (db_ && path != kInMemory && ::stat(path.c_str(), &st) == 0) {
+    device_ = uint64_t(st.st_dev);
+    inode_ = uint64_t(st.st_ino);
   }
   return err;
 }
 
-std::string MatchJournal::prepare() {
+std::string MatchJournal::prepare(bool& notADatabase) {
+  writable_ = false;
   char* msg = nullptr;
+  auto failed = [&](int rc) {
+    notADatabase = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+    std::string err = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return fmt::format("the match journal {} cannot be used: {}", path_, err);
+  };
   // FULL: the commit returns only once the entry is on disk.
   int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, &msg);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg);
-  std::string err = msg ? msg : sqlite3_errstr(rc);
-  sqlite3_free(msg);
-  writable_ = false;
-  if (rc != SQLITE_OK) return fmt::format("the match journal {} cannot be used: {}", path_, err);
-  if (std::string column = missingColumn(db_); !column.empty())
-    return fmt::format("the match journal {} holds a scores table of another kind (it has no column {})",
-                       path_, column);
+  // Whose file it is, before anything is written into it.
+  int64_t id = 0;
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA application_id", readInt, &id, &msg);
+  if (rc != SQLITE_OK) return failed(rc);
+  bool hasScores = false;
+  const std::string other = otherThanScores(db_, hasScores);
+  const bool ours = id == kApplicationId;
+  if (!ours && id != 0)
+    return fmt::format("the match journal {} belongs to another program (its application id is {}); it is "
+                       "left alone",
+                       path_, id);
+  // A database of the game's earlier builds holds its scores table alone.
+  if (!ours && !other.empty())
+    return fmt::format("the match journal {} belongs to another program (it holds the {}); it is left alone",
+                       path_, other);
+  if (hasScores)
+    if (std::string column = missingColumn(db_); !column.empty())
+      return fmt::format("the match journal {} holds a scores table of another kind (it has no column {})",
+                         path_, column);
   writable_ = sqlite3_db_readonly(db_, "main") != 1;
   if (!writable_) return fmt::format("the match journal {} cannot be written: it is read-only", path_);
+  if (!ours || !hasScores) {
+    const std::string make = fmt::format("BEGIN IMMEDIATE; {}; PRAGMA application_id = {}; COMMIT", kSchema,
+                                         kApplicationId);
+    rc = sqlite3_exec(db_, make.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      writable_ = false;
+      return failed(rc);
+    }
+  }
   return {};
 }
 
+// The journal the game opened is still the file at its path: not deleted, not replaced.
+bool MatchJournal::sameFileAsOpened() const {
+  if (path_ == kInMemory) return true;
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && uint64_t(st.st_dev) == device_ && uint64_t(st.st_ino) == inode_;
+}
+
 std::string MatchJournal::record(const JournalEntry& e) {
+  // Deleted or replaced while the game runs: what it writes must reach the file that is there.
+  if (db_ && !sameFileAsOpened()) close();
   if (!db_ || !writable_) {
     if (path_.empty()) return "the match journal is not open";
     if (std::string err = open(path_); !err.empty()) return err;

@@ -2,9 +2,14 @@
 // The match journal: every score the tournament platform confirmed, kept in an SQLite file
 // in the player's data folder. A score is confirmed only once its entry is committed, so a
 // confirmed score is never lost; a journal that cannot be written refuses with a reason.
+// The file is marked as the game's own (its application id): a database of another program
+// is refused and never written, a file that is not a database at all is set aside as
+// journal.sqlite.corrupt and a new journal started, and a journal deleted or replaced while
+// the game runs is opened again at the next score.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -48,6 +53,12 @@ class MatchJournal {
 
   /// Writes one entry in its own transaction. Returns an error text; empty means committed.
   std::string record(const JournalEntry& e);
+  /// What the last open did that the player should hear of although it went on (a broken file
+  /// set aside); empty when nothing. Taking it clears it.
+  std::string takeNotice() { return std::exchange(notice_, {}); }
+
+  /// The application id that marks a journal of this game.
+  static constexpr int32_t kApplicationId = 0x50474450;  // "PGDP"
 
   /// The newest entries first, at most n. Empty when the journal cannot be read.
   std::vector<JournalEntry> recent(int n) const;
@@ -62,10 +73,13 @@ class MatchJournal {
   static std::string utcNow();
 
  private:
-  std::string prepare();
+  std::string openOnce(const std::string& path, bool& notADatabase);
+  std::string prepare(bool& notADatabase);
+  bool sameFileAsOpened() const;
   sqlite3* db_ = nullptr;
-  std::string path_;
+  std::string path_, notice_;
   bool writable_ = false;
+  uint64_t device_ = 0, inode_ = 0;  // the file that was opened
 };
 
 }  // namespace pd

@@ -131,6 +131,7 @@ std::string Tournament::recordScore(int32_t score, const MatchDescription& m, co
                                     const std::vector<TallyLine>& tally) {
   JournalEntry e{m.number, runSeed_, m.seed, level, score, MatchJournal::utcNow()};
   std::string err = journal_.record(e);
+  if (std::string notice = journal_.takeNotice(); !notice.empty()) engine_.log().warning(notice);
   if (!err.empty()) return err;
   recordedMatch_ = m.number;
   lastResult_ = MatchResult{m.number, score, true, {}, journal_.standing(score), level, tally};

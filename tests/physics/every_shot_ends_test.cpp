@@ -8,6 +8,7 @@
 #include "common/game_run.h"
 #include "match/game_manager.h"
 #include "match/level_file.h"
+#include "physics/ball_controller.h"
 #include "physics/cannon_controller.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tournament/tournament.h"
@@ -33,9 +34,13 @@ bool startMatch(pdtest::GameRun& run, const std::string& level) {
   return GameManager::isGameStarted;
 }
 
+// About a second: the longest a ball may keep bouncing on (or resting on) the same lit pegs.
+constexpr double kLitPegsBound = BallController::kFreeAfter + 0.1;
+
 struct Shot {
-  double seconds = -1;  // from the fire to the shot's end; -1 when it never ended
-  float widest = 0;     // largest |x| of a ball in play
+  double seconds = -1;   // from the fire to the shot's end; -1 when it never ended
+  float widest = 0;      // largest |x| of a ball in play
+  double onLitPegs = 0;  // longest a ball touched lit pegs and nothing new
 };
 
 // One fresh match on the level, one player shot at the angle, played to its end.
@@ -51,8 +56,10 @@ Shot firstShot(const std::string& level, float aim) {
   const double firedAt = run.engine.time().time();
   while (CannonController::ballsInScene > 0 && run.engine.time().time() - firedAt < 2 * kShotBound) {
     run.frames(1);
-    for (pd::GameObject* b : run.engine.findAllWithTag("Ball"))
+    for (pd::GameObject* b : run.engine.findAllWithTag("Ball")) {
       shot.widest = std::max(shot.widest, std::fabs(b->position().x));
+      if (auto* ball = b->get<BallController>()) shot.onLitPegs = std::max(shot.onLitPegs, ball->secondsOnLitPegs());
+    }
   }
   if (CannonController::ballsInScene == 0) shot.seconds = run.engine.time().time() - firedAt;
   return shot;
@@ -63,16 +70,20 @@ TEST(EveryShotEnds, FirstShotsOverEveryShippedLevelEndWithinTheBound) {
   ASSERT_FALSE(levels.empty());
   for (const std::string& level : levels) {
     const std::string name = std::filesystem::path(level).stem().string();
-    double longest = 0;
+    double longest = 0, onLitPegs = 0;
     float longestAim = 0;
+    // Every 7.5 degrees, from the left limit through straight down (the aim a match starts with).
     for (float aim = CannonController::kMinAim; aim <= CannonController::kMaxAim + 0.01f; aim += 7.5f) {
       const Shot s = firstShot(level, aim);
       EXPECT_GE(s.seconds, 0) << name << " at " << aim << " degrees: the shot never ended";
       EXPECT_LE(s.seconds, kShotBound) << name << " at " << aim << " degrees";
       EXPECT_LT(s.widest, kInnerWall) << name << " at " << aim << " degrees: a ball got past a wall";
+      EXPECT_LE(s.onLitPegs, kLitPegsBound) << name << " at " << aim << " degrees: a ball kept to lit pegs";
       if (s.seconds > longest) longest = s.seconds, longestAim = aim;
+      onLitPegs = std::max(onLitPegs, s.onLitPegs);
     }
-    std::printf("%s: longest first shot %.2f s (aim %.1f)\n", name.c_str(), longest, longestAim);
+    std::printf("%s: longest first shot %.2f s (aim %.1f), longest on lit pegs %.2f s\n", name.c_str(), longest,
+                longestAim, onLitPegs);
   }
 }
 

@@ -2,7 +2,6 @@
 // pegdrop-server started by a test as its own process, on a free port of loopback, with a data
 // folder of the test's; and the calls a player's client makes.
 #include <fmt/format.h>
-#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>

@@ -31,7 +31,7 @@ struct LoadEntry {
   bool honest = true;
   int64_t id = 0;  // once acknowledged
   int posts = 0;   // tries it took
-  double posted = 0, decided = 0;  // seconds since the load began: acknowledged, verdict seen
+  double sent = 0, posted = 0, decided = 0;  // seconds since the load began: first try, acknowledged, verdict seen
   nlohmann::json verdict;
 };
 
@@ -127,6 +127,7 @@ inline void runLoad(std::vector<LoadEntry>& entries, int clients, const std::fun
   parallelFor(clients, clients, [&](int c) {
     for (size_t i : mine[size_t(c)]) {
       LoadEntry& e = entries[i];
+      e.sent = secondsSince(start);
       while (secondsSince(start) < seconds && !e.id) {
         ++e.posts;
         auto r = loadClient(port()).Post("/api/entries", e.recording, "text/plain");

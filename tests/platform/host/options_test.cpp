@@ -82,18 +82,19 @@ TEST(Options, WhatIsNotAFileIsRefusedAtStart) {
 }
 
 // An invisible window would still write the player's settings and journal.
+// Neither with no display found nor with a driver asked for that draws into memory.
 TEST(Options, WithoutADisplayAWindowedRunStopsWithAHint) {
-  pdtest::TempDir dir;
-  auto r =
-      pdtest::runProgram("--frames 30", 20,
-                         fmt::format("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME={} "
-                                     "XDG_DATA_HOME={}",
-                                     dir / "config", dir / "data"));
-  EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(dir / "config")) << "nothing of the player's is touched";
-  EXPECT_FALSE(fs::exists(dir / "data"));
+  for (const char* driver : {"-u SDL_VIDEODRIVER", "SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"}) {
+    pdtest::TempDir dir;
+    auto r = pdtest::runProgram("--frames 30", 20,
+                                fmt::format("-u DISPLAY -u WAYLAND_DISPLAY {} XDG_CONFIG_HOME={} XDG_DATA_HOME={}",
+                                            driver, dir / "config", dir / "data"));
+    EXPECT_EQ(r.code, 1) << driver << ": " << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "config")) << driver << ": nothing of the player's is touched";
+    EXPECT_FALSE(fs::exists(dir / "data")) << driver;
+  }
 }
 
 }  // namespace
