@@ -108,6 +108,7 @@ Answer TournamentApi::getEntry(const std::string& text) {
   if (e->state == EntryState::Verified) {
     j["score"] = e->score;
     j["rank"] = e->rank;
+    j["players"] = e->players;
     j["level"] = e->level;
   }
   if (e->state == EntryState::Refused) j["reason"] = e->reason;

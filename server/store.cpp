@@ -155,9 +155,20 @@ std::optional<EntryView> Store::entry(int64_t id) {
   auto r = db_->first(
       "SELECT id, player, level, reason, state, score, received, decided FROM entries WHERE id = $1", {id});
   if (!r) return std::nullopt;
-  EntryView e{r->integer(0), r->text(1), r->text(2), r->text(3), stateOf(r->text(4)), int32_t(r->integer(5)),
-              0, r->integer(6), r->integer(7)};
-  if (e.state == EntryState::Verified) e.rank = rankOf(e.score, e.player);
+  EntryView e;
+  e.id = r->integer(0);
+  e.player = r->text(1);
+  e.level = r->text(2);
+  e.reason = r->text(3);
+  e.state = stateOf(r->text(4));
+  e.score = int32_t(r->integer(5));
+  e.received = r->integer(6);
+  e.decided = r->integer(7);
+  if (e.state == EntryState::Verified) {
+    e.rank = rankOf(e.score, e.player);
+    auto n = db_->first("SELECT COUNT(DISTINCT player) FROM entries WHERE state = 'verified'");
+    e.players = n ? int(n->integer(0)) : 0;
+  }
   return e;
 }
 

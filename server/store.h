@@ -43,7 +43,8 @@ struct EntryView {
   std::string player, level, reason;
   EntryState state = EntryState::Pending;
   int32_t score = 0;
-  int rank = 0;  // among the players' best scores, when verified
+  int rank = 0;     // among the players' best scores, when verified
+  int players = 0;  // players with a verified entry, when verified
   int64_t received = 0, decided = 0;
 };
 

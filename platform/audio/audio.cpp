@@ -6,6 +6,7 @@
 #include "platform/audio/bank_cache.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/audio/wav_writer.h"
 #include "platform/engine/engine.h"
 
 namespace pd {
@@ -56,10 +57,15 @@ class SdlAudioDevice {
 
 }  // namespace
 
-void installAudio(Engine& engine, const AudioSettings& settings) {
+std::string installAudio(Engine& engine, const AudioSettings& settings) {
   // A source made before this already brought a null-output mixer: keep it, its sources use it.
   Mixer& mixer = Mixer::of(engine);
-  if (settings.useDevice && mixer.output() != AudioOutput::Device) {
+  std::string problem;
+  if (!settings.outFile.empty()) {
+    auto file = std::make_unique<WavWriter>();
+    problem = file->open(settings.outFile, kAudioRate, Mixer::kChannels);
+    if (problem.empty()) mixer.setFileOutput(std::move(file));
+  } else if (settings.useDevice && mixer.output() != AudioOutput::Device) {
     if (auto device = SdlAudioDevice::open(mixer, engine.log())) {
       mixer.setOutput(AudioOutput::Device);
       engine.provide(std::move(device));
@@ -69,6 +75,7 @@ void installAudio(Engine& engine, const AudioSettings& settings) {
     *kept = settings;
   else
     engine.provide(std::make_unique<AudioSettings>(settings));
+  return problem;
 }
 
 const SoundBank& soundBank(Engine& engine, SoundDesign (*design)()) {

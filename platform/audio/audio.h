@@ -16,11 +16,13 @@ struct AudioSettings {
   std::string soundsDir;
   /// Where a bank that is heard is kept between runs of one build (bank_cache.h); empty: not kept.
   std::string cacheFile;
+  /// Mix into this WAV file as real time passes, instead of a sound card; empty: none.
+  std::string outFile;
 };
 
-/// Provides the Mixer (and its output device) as an engine service, and keeps the settings
-/// for the sound bank.
-void installAudio(Engine& engine, const AudioSettings& settings);
+/// Provides the Mixer (and its output device or file) as an engine service, and keeps the
+/// settings for the sound bank. Returns the problem of a file that cannot be made, else empty.
+std::string installAudio(Engine& engine, const AudioSettings& settings);
 
 /// The engine's sound bank: made from design() on the first call (with the clips of the
 /// settings' soundsDir in place of the made ones), the same bank on every later call. With the

@@ -20,6 +20,8 @@ void AudioSource::onCreate() {
 }
 
 void AudioSource::onDisable() {
+  // Going for good (its scene ends, say), the source lets its one-shots finish: see detach.
+  if (gameObject().pendingRemoval()) return;
   stop();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/wav_writer.h"
 #include "platform/engine/engine.h"
 
 namespace pd {
@@ -16,6 +17,9 @@ struct Mixer::Voice {
   // Clip frames in 32.32 fixed point: moving on by n output frames is exact, mixed or not.
   uint64_t pos = 0;
   float step = 1, scale = 1;
+  // A one-shot of a removed source plays on alone, at the level and pitch it had.
+  bool orphan = false;
+  float ownGain = 1, ownPitch = 1;
 };
 
 namespace {
@@ -38,7 +42,7 @@ struct Mixer::Slot {
 /// What render's loop does to a voice over frames samples, in closed form: it stops at the
 /// first sample that starts at or past the end, or wraps a loop there.
 void Mixer::moveOn(Voice& v, int frames) const {
-  const uint64_t step = fixedStep(v.step, rslots_[v.slot].pitch);
+  const uint64_t step = fixedStep(v.step, v.orphan ? v.ownPitch : rslots_[v.slot].pitch);
   const uint64_t end = uint64_t(v.frames) << kFracBits;
   if (!v.loop || end == 0) {
     if (v.pos >= end) {
@@ -91,7 +95,7 @@ void Mixer::detach(AudioSource& s) {
   std::erase(sources_, &s);
   if (s.slot_ >= 0) {
     MixCommand c;
-    c.kind = MixCommand::StopSlot;
+    c.kind = MixCommand::ReleaseSlot;
     c.slot = uint16_t(s.slot_);
     send(c);
     slots_[s.slot_] = nullptr;
@@ -116,13 +120,20 @@ void Mixer::send(const MixCommand& c) {
 void Mixer::beginFrame() {
   const double dt = engine_.time().realDeltaTime();
   for (AudioSource* s : sources_) s->advance(dt);  // only moves its own voices on
-  if (output_ != AudioOutput::Null) return;
+  if (output_ != AudioOutput::Null && output_ != AudioOutput::File) return;
   // The null output moves its voices on as real time passes, so they end with the clips; with
   // nobody to hear them their samples are not mixed. Moving on is exact however the time is
-  // cut, and every command of the frame is already queued: one call does.
+  // cut, and every command of the frame is already queued: one call does. The file output
+  // mixes the same frames, so the game sees its sounds end just as with the null output.
   nullBacklog_ += dt * kAudioRate;
   if (const int n = int(std::min<double>(nullBacklog_, 1 << 30)); n > 0) {
-    advance(n);
+    if (output_ == AudioOutput::File && file_) {
+      fileBlock_.resize(size_t(n) * kChannels);
+      mix(fileBlock_.data(), n);
+      file_->write(fileBlock_.data(), n);
+    } else {
+      advance(n);
+    }
     nullBacklog_ -= n;
   }
 }
@@ -148,7 +159,24 @@ void Mixer::applyCommands() {
         break;
       case MixCommand::StopSlot:
         for (int i = 0; i < kMaxVoices; ++i)
-          if (voices_[i].active && voices_[i].slot == c.slot) voices_[i].active = false;
+          if (voices_[i].active && !voices_[i].orphan && voices_[i].slot == c.slot) voices_[i].active = false;
+        rslots_[c.slot] = Slot{};
+        break;
+      case MixCommand::ReleaseSlot:
+        // The source is gone (its scene ended, say): its loop stops, but a click or a chime
+        // already started is heard to its end, as it would have been.
+        for (int i = 0; i < kMaxVoices; ++i) {
+          Voice& v = voices_[i];
+          if (!v.active || v.orphan || v.slot != c.slot) continue;
+          if (v.loop) {
+            v.active = false;
+            continue;
+          }
+          const Slot& s = rslots_[c.slot];
+          v.orphan = true;
+          v.ownGain = s.mute ? 0.f : s.gain;
+          v.ownPitch = s.pitch;
+        }
         rslots_[c.slot] = Slot{};
         break;
       case MixCommand::Params: {
@@ -164,7 +192,17 @@ void Mixer::applyCommands() {
   read_.store(r, std::memory_order_release);
 }
 
+void Mixer::setFileOutput(std::unique_ptr<WavWriter> file) {
+  file_ = std::move(file);
+  output_ = AudioOutput::File;
+}
+
 void Mixer::render(float* out, int frames) {
+  mix(out, frames);
+  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+void Mixer::mix(float* out, int frames) {
   applyCommands();
   std::fill(out, out + size_t(frames) * kChannels, 0.f);
   if (frames <= 0) return;
@@ -175,7 +213,8 @@ void Mixer::render(float* out, int frames) {
       moveOn(v, frames);
       continue;
     }
-    const Slot& s = rslots_[v.slot];
+    const Slot own{v.ownGain, v.ownPitch, false, v.ownGain};
+    const Slot& s = v.orphan ? own : rslots_[v.slot];
     // Volume changes ramp over the block, so a fade or a mute never clicks.
     const float target = s.mute ? 0.f : s.volume;
     const float dg = (target - s.gain) / float(frames);
@@ -200,7 +239,21 @@ void Mixer::render(float* out, int frames) {
     }
   }
   settleGains();
-  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  limit(out, frames);
+}
+
+// Effects that start together (a peg's chime, the orange peg's hit, the cannon) add up past
+// full scale: the gain drops at once to hold the peak at the ceiling, and comes back over about
+// a quarter of a second, so a busy moment is a little quieter instead of clipped.
+void Mixer::limit(float* out, int frames) {
+  constexpr float kRelease = 1.f / (0.25f * float(kAudioRate));
+  for (int i = 0; i < frames; ++i) {
+    const float peak = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
+    if (peak * limiterGain_ > kCeiling) limiterGain_ = kCeiling / peak;
+    out[2 * i] *= limiterGain_;
+    out[2 * i + 1] *= limiterGain_;
+    limiterGain_ += (1.f - limiterGain_) * kRelease;
+  }
 }
 
 void Mixer::advance(int frames) {

@@ -16,17 +16,20 @@ namespace pd {
 
 class AudioSource;
 class Engine;
+class WavWriter;
 
 /// Where the mix goes.
 enum class AudioOutput {
   Null,    ///< nowhere: voices move on as real time passes, unmixed (headless, muted, no device)
   Device,  ///< the sound card's callback pulls the mix
   Manual,  ///< nothing mixes until render() is called (tests)
+  File,    ///< mixed on the game thread as real time passes, into a WAV file (--audio-out)
 };
 
 /// One instruction from the game thread to the audio thread. Plain data.
 struct MixCommand {
-  enum Kind : uint8_t { Start, StopVoice, StopSlot, Params };
+  /// ReleaseSlot: the source is gone; its loop stops and its one-shots play on to their end.
+  enum Kind : uint8_t { Start, StopVoice, StopSlot, ReleaseSlot, Params };
   Kind kind = Params;
   bool loop = false, mute = false;
   bool reset = false;  // Params of a newly attached source: no ramp from the old level
@@ -45,6 +48,8 @@ class Mixer : public System {
   static constexpr int kMaxVoices = 96;
   static constexpr int kMaxSources = 128;
   static constexpr uint32_t kQueueSize = 4096;
+  /// The mix never goes past this: a limiter holds louder moments to it (below full scale).
+  static constexpr float kCeiling = 0.9f;
 
   Mixer(Engine& engine, AudioOutput output);
   ~Mixer() override;
@@ -53,12 +58,16 @@ class Mixer : public System {
   static Mixer& of(Engine& engine);
 
   AudioOutput output() const { return output_; }
+  /// Mixes into this file from now on, in place of any other output.
+  void setFileOutput(std::unique_ptr<WavWriter> file);
   /// Falls back to the null output (the device could not be opened, or went away).
   void setOutput(AudioOutput o) { output_ = o; }
 
   /// Mixes frames of interleaved stereo floats into out (overwriting it), in -1..1.
   /// Audio thread (or the test's thread with Manual output). Never allocates or locks.
   void render(float* out, int frames);
+  /// As render, without the clamp to -1..1: what the file output keeps.
+  void mix(float* out, int frames);
   /// Moves the voices on by frames exactly as render would, without mixing them (the null
   /// output; tests). Same thread as render.
   void advance(int frames);
@@ -82,6 +91,7 @@ class Mixer : public System {
   void applyCommands();
   void moveOn(Voice& v, int frames) const;
   void settleGains();
+  void limit(float* out, int frames);
 
   Engine& engine_;
   AudioOutput output_;
@@ -91,13 +101,16 @@ class Mixer : public System {
   std::vector<ClipRef> retained_;    // clips the audio side may still read: kept for the run
   uint64_t dropped_ = 0;
   bool warnedSlots_ = false;
-  double nullBacklog_ = 0;  // output frames owed by the null output
+  double nullBacklog_ = 0;  // output frames owed by the null or file output
+  std::unique_ptr<WavWriter> file_;
+  std::vector<float> fileBlock_;
   // Shared queue.
   std::unique_ptr<MixCommand[]> queue_;
   std::atomic<uint32_t> write_{0}, read_{0};
   // Audio-thread side.
   std::unique_ptr<Voice[]> voices_;
   std::unique_ptr<Slot[]> rslots_;
+  float limiterGain_ = 1;
 };
 
 }  // namespace pd

@@ -13,8 +13,9 @@ namespace pd {
 
 namespace {
 
-// The commands a recorder writes for a person's input; the rest only a script makes.
-constexpr std::string_view kPersonCommands[] = {"step", "frames", "touch", "mouse", "key"};
+// The commands a recorder writes for a person's input and a tournament server's answers; the
+// rest only a script makes.
+constexpr std::string_view kPersonCommands[] = {"step", "frames", "touch", "mouse", "key", "answer"};
 
 std::string identityProblem(const RecordingInfo& rec, const GameFacts* game) {
   if (rec.format < kRecordingFormat || !rec.floatProfile || !rec.content)
@@ -48,11 +49,14 @@ std::string inputProblem(const Script& script, const GameFacts& game) {
 
 std::string entryProblem(const RecordingInfo& rec, const Script& script, const GameFacts* game) {
   if (!rec.checksum) return "it was never finished: it has no checksum";
-  if (rec.linesAfterChecksum > 0) return fmt::format("it has {} lines after its checksum", rec.linesAfterChecksum);
+  if (rec.linesAfterChecksum > 0)
+    return fmt::format("it has {} {} after its checksum", rec.linesAfterChecksum,
+                       rec.linesAfterChecksum == 1 ? "line" : "lines");
   for (const auto& [name, value] : rec.options)
     if (!isEntryOption(name)) return fmt::format("it was played with {}, which an entry may not use", name);
   for (const auto& [name, file] : rec.inputs)
     return fmt::format("it was played with {} {} of its own", name == "--level" ? "a level" : "sounds", file);
+  if (rec.tickets > 1) return fmt::format("it names {} tickets; an entry plays one", rec.tickets);
   if (std::string p = identityProblem(rec, game); !p.empty()) return p;
   return inputProblem(script, *game);
 }

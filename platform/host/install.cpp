@@ -9,14 +9,16 @@
 namespace pd {
 
 // Each subsystem adds itself here, in the order its frame hooks must run.
-void installSubsystems(Engine& engine, const Options& options) {
+std::string installSubsystems(Engine& engine, const Options& options) {
   installPhysics(engine);
   // Headless runs keep nothing of theirs on disk (they make no samples anyway), and a replay
   // writes no file.
   const std::string cache = options.headless || options.replaying ? std::string() : defaultCacheDir();
-  installAudio(engine, {.useDevice = !options.headless && !options.mute,
-                        .soundsDir = options.soundsDir,
-                        .cacheFile = cache.empty() ? cache : cache + "/sounds.bank"});
+  const std::string audioProblem =
+      installAudio(engine, {.useDevice = !options.headless && !options.mute,
+                            .soundsDir = options.soundsDir,
+                            .cacheFile = cache.empty() ? cache : cache + "/sounds.bank",
+                            .outFile = options.audioOut});
   installOutsideServices(engine, options);
   installPresentation(engine, {.headless = options.headless,
                                .width = options.windowWidth,
@@ -24,6 +26,7 @@ void installSubsystems(Engine& engine, const Options& options) {
                                .fullscreen = options.fullscreen,
                                .screenshot = options.screenshot,
                                .screenshotAt = options.screenshotAt});
+  return audioProblem;
 }
 
 }  // namespace pd

@@ -41,7 +41,8 @@ std::optional<WindowSize> windowSizeOf(std::string_view s) {
 
 std::string platformSubmitProblem(std::string_view v) {
   const bool reason = v.starts_with("fail:") && v.find_first_not_of(" \t", 5) != std::string_view::npos;
-  return (v == "ok" || v == "none" || reason) ? std::string() : "must be ok, none or fail:REASON";
+  return (v == "ok" || v == "none" || v == "server" || reason) ? std::string()
+                                                                : "must be ok, none, server or fail:REASON";
 }
 
 std::string pushProblem(std::string_view v) {

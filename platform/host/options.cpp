@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/engine/time.h"
+#include "platform/tournament/platform_client.h"
 #include "platform/host/option_values.h"
 
 namespace pd {
@@ -84,6 +85,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--sounds", o.soundsDir, "Folder of sound files that replace clips by number")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--audio-out", o.audioOut, "Write the sound to this WAV file instead of playing it")
+      ->type_name("FILE.wav");
   app.add_option("--level", o.level, "Lay out this level file")->check(CLI::ExistingFile);
 
   app.add_flag("--dev", o.dev, "verify: a development recording (any option and script input, no ticket)");
@@ -102,9 +105,18 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--push-requests", o.pushRequests, "How push requests end: complete, cancel or fail")
       ->check([](const std::string& v) { return pushRequestsProblem(v); });
   app.add_option("--community-url", o.communityUrl, "The community invitation link");
+  app.add_option("--platform-url", o.platformUrl,
+                 "A tournament server (http://HOST:PORT): Play match takes its ticket, the score goes there as an entry")
+      ->check([](const std::string& v) { return platformUrlProblem(v); });
+  app.add_option("--player", o.player, "The player's name on the tournament server's leaderboard")
+      ->check([](const std::string& v) {
+        return v.empty() || v.size() > 32 || v.find_first_of("\n\r\t") != std::string::npos ? "must be 1 to 32 characters on one line" : "";
+      });
 
   try {
     app.parse(argc, argv);
+    // A server's answers come as input; a recording of the run says so and replays them.
+    if (!o.platformUrl.empty()) o.platformSubmit = "server";
     if (!window.empty()) {
       auto size = windowSizeOf(window);
       if (!size) throw CLI::ValidationError("--window", kWindowUsage);

@@ -42,6 +42,7 @@ struct Options {
   // Audio
   bool mute = false;
   std::string soundsDir;  // sound files that replace synthesized clips by number
+  std::string audioOut;   // a WAV file that gets the mix instead of the sound card
   // Game content
   std::string level;  // lay out this level file instead of a drawn one
   // Verifying (pegdrop verify)
@@ -50,10 +51,12 @@ struct Options {
   std::string key;              // the tournament's key file, to check the recording's ticket
   std::optional<int64_t> now;   // seconds since 1970 to check expiry at; else the wall clock
   // Outside services
-  std::string platformSubmit = "ok";      // ok | none | fail:REASON
+  std::string platformSubmit = "ok";      // ok | none | server | fail:REASON
   std::string push = "available";         // available | unavailable:STATUS
   std::string pushRequests = "complete";  // complete | cancel | fail
   std::string communityUrl;               // the community invitation link
+  std::string platformUrl;                // a tournament server: tickets, entries, verdicts
+  std::string player = "player";          // the name the tournament server ranks
 };
 
 /// Parses argv over out: what argv does not name keeps its value. Returns the exit code to stop with (0 after --help, 2 after a bad option,

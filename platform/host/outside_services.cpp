@@ -23,18 +23,28 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
   auto mode = SubmitMode::parse(o.platformSubmit);
   if (!mode) {
     engine.log().warning(
-        fmt::format("--platform-submit '{}' is not ok, none or fail:REASON; using ok", o.platformSubmit));
+        fmt::format("--platform-submit '{}' is not ok, none, server or fail:REASON; using ok", o.platformSubmit));
     mode = SubmitMode{};
   }
   auto& t = engine.provide(std::make_unique<Tournament>(engine, runSeed, *mode));
   // Checked when it was read (runGame, or the recording's reader).
-  if (MatchTicket ticket; !o.ticketLine.empty() && !parseTicket(o.ticketLine, ticket)) t.setTicket(ticket);
+  // Against a server the ticket comes as an answer, at the moment it came; a replay gets it so too.
+  if (MatchTicket ticket; mode->answer != SubmitMode::Answer::Server && !o.ticketLine.empty() &&
+                          !parseTicket(o.ticketLine, ticket))
+    t.setTicket(ticket);
+  if (mode->answer == SubmitMode::Answer::Server && !o.platformUrl.empty() && !o.replaying)
+    t.setClient(makeHttpPlatformClient(o.platformUrl, dataDir.empty() ? std::string() : (fs::path(dataDir) / "entries").string()),
+                o.player);
   const std::string journal =
       dataDir.empty() ? MatchJournal::kInMemory : (fs::path(dataDir) / "journal.sqlite").string();
   if (std::string err = t.journal().open(journal); !err.empty())
     engine.log().warning(fmt::format("{}; scores cannot be confirmed until it can be written", err));
   if (std::string notice = t.journal().takeNotice(); !notice.empty()) engine.log().warning(notice);
   registerPlatformScreens(engine);
+  engine.automation().set("answer", [&engine](const std::vector<std::string>& args) {
+    auto* tt = engine.service<Tournament>();
+    return tt ? tt->takeAnswer(args) : std::string("the tournament platform is not installed");
+  });
   engine.automation().set("platform", [&engine](const std::vector<std::string>& args) {
     auto* tt = engine.service<Tournament>();
     return tt ? tt->runCommand(args) : std::string("the tournament platform is not installed");

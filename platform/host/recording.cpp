@@ -65,7 +65,8 @@ std::optional<std::string> scriptLineFor(const InputEvent& e) {
       line = "key " + e.key;
       break;
     case K::Command:
-      if (e.key != "aim" && e.key != "click" && e.key != "platform" && e.key != "push") return std::nullopt;
+      if (e.key != "aim" && e.key != "click" && e.key != "platform" && e.key != "push" && e.key != "answer")
+        return std::nullopt;
       line = e.key + " " + joined(e.args);
       break;
   }
@@ -80,8 +81,10 @@ std::optional<std::string> scriptLineFor(const InputEvent& e) {
 
 std::string Recorder::open(const std::string& path, const Options& o, const std::string& prefsText,
                            const GameFacts* game) {
-  if (std::string err = file_.open(path, "--record " + path); !err.empty())
-    return fmt::format("cannot be written: {}", err);
+  if (!path.empty())
+    if (std::string err = file_.open(path, "--record " + path); !err.empty())
+      return fmt::format("cannot be written: {}", err);
+  active_ = true;
   path_ = path;
   checksum_ = kDigestStart;
   line(fmt::format("{}{}", kRecordingFirstLine, kRecordingFormat));
@@ -100,10 +103,28 @@ std::string Recorder::open(const std::string& path, const Options& o, const std:
 }
 
 void Recorder::line(std::string_view text) {
-  if (!file_.isOpen()) return;
-  file_.write(text);
-  file_.write("\n");
+  if (!active_) return;
+  if (file_.isOpen()) {
+    file_.write(text);
+    file_.write("\n");
+  }
+  text_.append(text);
+  text_ += '\n';
   checksum_ = digestOf("\n", digestOf(text, checksum_));
+}
+
+std::string Recorder::snapshot(const Engine& engine) const {
+  std::string text = text_;
+  uint64_t sum = checksum_;
+  auto add = [&](const std::string& l) {
+    text += l + "\n";
+    sum = digestOf("\n", digestOf(l, sum));
+  };
+  if (idle_ > 0) add(fmt::format("frames {}", idle_));
+  if (auto* t = engine.service<Tournament>())
+    for (const Submission& s : t->submissions()) add(fmt::format("# submitted {} {}", s.match, s.score));
+  add(fmt::format("# trace {:016x}", engine.trace().digest()));
+  return text + fmt::format("# checksum {:016x}\n", sum);
 }
 
 void Recorder::flushIdle() {
@@ -112,7 +133,7 @@ void Recorder::flushIdle() {
 }
 
 void Recorder::frame(const JournalFrame& f) {
-  if (!file_.isOpen()) return;
+  if (!active_) return;
   if (f.step != step_) {
     flushIdle();
     line(fmt::format("step {}", f.step));
@@ -122,6 +143,9 @@ void Recorder::frame(const JournalFrame& f) {
     // The events reach the first frame of the next "frames N".
     flushIdle();
     for (const InputEvent& e : f.events) {
+      // A ticket that came from a server is the recording's ticket, as one given at the start is.
+      if (e.kind == InputEvent::Kind::Command && e.key == "answer" && e.args.size() == 2 && e.args[0] == "ticket")
+        line("# ticket " + e.args[1]);
       if (auto text = scriptLineFor(e)) {
         line(*text);
       } else if (!warned_) {
@@ -136,7 +160,7 @@ void Recorder::frame(const JournalFrame& f) {
 }
 
 void Recorder::finish(const Engine& engine) {
-  if (!file_.isOpen()) return;
+  if (!file_.isOpen()) return;  // one kept in memory only has nothing to finish
   flushIdle();
   if (auto* t = engine.service<Tournament>())
     for (const Submission& s : t->submissions()) line(fmt::format("# submitted {} {}", s.match, s.score));

@@ -43,7 +43,8 @@ struct RecordingInfo {
   std::string version;
   std::optional<std::string> floatProfile;  // "# build"
   std::optional<ContentIdentity> content;
-  std::optional<std::string> ticket;  // the ticket's line, checked for its form
+  std::optional<std::string> ticket;  // the ticket's line, checked for its form (the last one)
+  int tickets = 0;                    // ticket lines
   std::vector<std::pair<std::string, std::string>> options;  // ("--seed", "5"); value empty for a flag
   std::vector<std::pair<std::string, std::string>> inputs;   // ("--level", "a.json"): never opened
   std::optional<std::string> prefs;
@@ -73,13 +74,19 @@ class Recorder {
   void frame(const JournalFrame& f);
   /// Writes what is pending and the footer, and closes the file.
   void finish(const Engine& engine);
+  /// The recording as it would be finished now, the file left as it is: a whole recording of
+  /// the run so far (a tournament entry, made at the start of the frame after its submission).
+  std::string snapshot(const Engine& engine) const;
+  bool active() const { return active_; }
   /// The first failed write, empty while all went through.
   const std::string& problem() const { return file_.problem(); }
 
  private:
   void line(std::string_view text);
   void flushIdle();
-  OutputFile file_;
+  OutputFile file_;   // not open: the recording is kept in memory only (an empty path)
+  std::string text_;  // everything written so far
+  bool active_ = false;
   std::string path_;
   uint64_t checksum_ = 0;
   int64_t idle_ = 0;  // frames waiting for their "frames N" line

@@ -2,6 +2,7 @@
 // the fuzz target builds it alone.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -69,6 +70,7 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
       MatchTicket ticket;
       if (auto problem = parseTicket(*t, ticket)) return bad(fmt::format("the ticket: {}", *problem));
       out.ticket = ticketText(ticket);
+      ++out.tickets;
     } else if (auto o = after(line, "option")) {
       auto space = o->find(' ');
       std::string name(o->substr(0, space));
@@ -81,7 +83,10 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
     } else if (auto in = after(line, "input")) {
       auto space = in->find(' ');
       std::string name(in->substr(0, space));
-      if (space == std::string_view::npos || (name != "--level" && name != "--sounds"))
+      // Only ever printed, and so without control characters that a terminal would act on.
+      const std::string_view file = space == std::string_view::npos ? std::string_view() : in->substr(space + 1);
+      if (file.empty() || (name != "--level" && name != "--sounds") ||
+          std::any_of(file.begin(), file.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; }))
         return bad("input takes --level FILE or --sounds FOLDER");
       out.inputs.emplace_back(std::move(name), std::string(in->substr(space + 1)));
     } else if (auto p = after(line, "prefs")) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -26,6 +27,8 @@ constexpr uint64_t kDefaultSeed = 20261222;
 // Far above any script written by hand or by a tool (an hour's recording in a window is
 // about 5 MB); bounds what a wrong file can cost.
 constexpr size_t kMaxScriptBytes = 16 << 20;
+// Comment lines a recording holds beside its commands: a header and its submitted scores.
+constexpr size_t kRecordingCommentLines = 1000;
 
 std::chrono::steady_clock::time_point started() {
   static const auto t = std::chrono::steady_clock::now();
@@ -67,7 +70,10 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
-  installSubsystems(engine, o);
+  if (std::string err = installSubsystems(engine, o); !err.empty()) {
+    std::fprintf(stderr, "pegdrop: %s\n", err.c_str());
+    return 2;
+  }
   if (setup) return setup(engine, o);
   return std::nullopt;
 }
@@ -129,7 +135,16 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
     std::fprintf(stderr, "pegdrop: %s %s: %s\n", what, path.c_str(), err->c_str());
     return 2;
   }
-  // A recording's commands are bounded before they take the memory.
+  // A recording's commands are bounded before they take the memory, and its lines before they
+  // take the time: a recorder writes a command a line and a few comments.
+  if (rec.format) {
+    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+    if (lines > bounds.commands() + kRecordingCommentLines) {
+      std::fprintf(stderr, "pegdrop: %s %s: %zu lines, more than one match's recording holds\n", what,
+                   path.c_str(), lines);
+      return 2;
+    }
+  }
   if (auto err = parseScript(text, script, rec.format ? bounds.commands() : SIZE_MAX)) {
     std::fprintf(stderr, "%s (in %s)\n", err->message.c_str(), path.c_str());
     return 2;
@@ -261,7 +276,10 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     o.bot = false;  // the recording holds every input
   }
   // A recorded run names its seed, and both generators use it, so the header says it all.
-  if (!o.record.empty() && !o.seed) o.seed = freshRunSeed();
+  // A run against a tournament server records itself (in memory when not asked to): its entry
+  // is that recording.
+  const bool entries = !o.platformUrl.empty() && mode == Mode::Play;
+  if ((!o.record.empty() || entries) && !o.seed) o.seed = freshRunSeed();
   // Before anything of the player's is opened: a window nobody sees must not write to it.
   if (!o.headless) {
     if (std::string problem = displayProblem(); !problem.empty()) {
@@ -272,7 +290,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   }
 
   Engine engine;
-  if (!o.record.empty() || o.replaying) engine.trace().keepDigest(true);
+  if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
@@ -281,12 +299,16 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     return 2;
   }
   Recorder recorder;
-  if (!o.record.empty()) {
+  if (!o.record.empty() || entries) {
     if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
       return 2;
     }
-    engine.journalObserver = [&recorder](const JournalFrame& f) { recorder.frame(f); };
+    engine.journalObserver = [&recorder, &engine](const JournalFrame& f) {
+      // Before this frame's events: the entry ends with the frame of its submission.
+      if (auto* t = engine.service<Tournament>(); t && t->wantsEntry()) t->sendEntry(recorder.snapshot(engine));
+      recorder.frame(f);
+    };
   }
   if (mode == Mode::Verify && !verifying.dev) {
     // Refused from its text alone: the replay of a recording that cannot count costs nothing.

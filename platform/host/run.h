@@ -45,6 +45,7 @@ std::string displayProblem();
 int runReplayWindow(Engine& engine, const Options& options, Script recording);
 
 /// Adds the engine's subsystems (physics, drawing, audio, outside services) for these options.
-void installSubsystems(Engine& engine, const Options& options);
+/// Returns the problem of an output that cannot be made (--audio-out), else empty.
+std::string installSubsystems(Engine& engine, const Options& options);
 
 }  // namespace pd

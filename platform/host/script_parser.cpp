@@ -5,19 +5,33 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+
 
 #include "platform/engine/time.h"
+#include "platform/tournament/platform_client.h"
 
 namespace pd {
 
 namespace {
 
+// Split on the same whitespace as std::isspace in the C locale, without a stream per line: a
+// recording can hold half a million lines.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;
-  std::istringstream in{std::string(line)};
-  for (std::string w; in >> w;) out.push_back(w);
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isSpace(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !isSpace(line[i])) ++i;
+    if (i > start) out.emplace_back(line.substr(start, i - start));
+  }
   return out;
+}
+
+bool blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), isSpace);
 }
 
 // Bounds that keep every number of a script finite as a float and within an int: a pixel far
@@ -173,6 +187,12 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     }
     return fmt::format("platform: '{}' is not match, exit, progression, tutorial or submit", ev);
   }
+  if (c.name == "answer") {
+    if (w.size() < 3 || !isPlatformAnswerKind(std::string(w[1])))
+      return "answer takes a kind (ticket, ticket-refused, verified, refused, unsent) and a text";
+    c.args = {std::string(w[1]), restAfter(raw, 2)};
+    return {};
+  }
   if (c.name == "push") {
     if (w.size() < 3 || (w[1] != "message" && w[1] != "token"))
       return "push takes message JSON or token TEXT";
@@ -207,9 +227,9 @@ std::optional<ScriptError> parseScript(std::string_view text, Script& out, size_
     if (auto hash = line.find('#'); hash != std::string_view::npos) {
       // '#' starts a comment, except inside the JSON of a push message.
       auto w = words(line.substr(0, hash));
-      if (!(w.size() >= 1 && w[0] == "push")) line = line.substr(0, hash);
+      if (!(w.size() >= 1 && (w[0] == "push" || w[0] == "answer"))) line = line.substr(0, hash);
     }
-    if (words(line).empty()) {
+    if (blank(line)) {
       if (end == text.size()) break;
       continue;
     }

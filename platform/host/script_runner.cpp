@@ -73,7 +73,7 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
       events.push_back(InputEvent::at(K::MouseDown, *at));
       carry_.push_back(InputEvent::at(K::MouseUp, *at));
       return true;
-    } else if (c.name == "aim" || c.name == "platform" || c.name == "push") {
+    } else if (c.name == "aim" || c.name == "platform" || c.name == "push" || c.name == "answer") {
       events.push_back(InputEvent::command(c.name, c.args));
       pending = true;
     } else if (c.name == "screenshot") {

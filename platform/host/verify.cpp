@@ -106,8 +106,13 @@ void printJson(const RecordingInfo& rec, const Verdict& v) {
   const Tournament* t = v.tournament;
   json out;
   out["file"] = v.path;
-  out["seed"] = t ? json(std::to_string(t->runSeed())) : json(nullptr);
-  out["matchSeed"] = t && !t->matches().empty() ? json(t->matches()[0].seed) : json(nullptr);
+  // Refused before its replay: what the recording says of itself.
+  std::optional<std::string> recordedSeed;
+  for (const auto& [name, value] : rec.options)
+    if (name == "--seed") recordedSeed = value;
+  out["seed"] = t ? json(std::to_string(t->runSeed())) : (recordedSeed ? json(*recordedSeed) : json(nullptr));
+  out["matchSeed"] = t && !t->matches().empty() ? json(t->matches()[0].seed)
+                                                : (!t && v.ticket ? json(v.ticket->seed) : json(nullptr));
   out["level"] = t && !t->matchLevel().empty() ? json(t->matchLevel()) : json(nullptr);
   out["deal"] = t ? json(t->matchDeal()) : json::array();
   out["score"] = !v.reached.empty() ? json(v.reached.back().score)

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/engine/engine.h"
 
 namespace pd {
@@ -9,6 +12,7 @@ namespace pd {
 std::optional<SubmitMode> SubmitMode::parse(const std::string& text) {
   if (text == "ok") return SubmitMode{Answer::Ok, {}};
   if (text == "none") return SubmitMode{Answer::None, {}};
+  if (text == "server") return SubmitMode{Answer::Server, {}};
   if (text.rfind("fail:", 0) == 0 && text.size() > 5) return SubmitMode{Answer::Fail, text.substr(5)};
   return std::nullopt;
 }
@@ -52,6 +56,15 @@ bool Tournament::raise(PlatformEvent e) {
         "The tournament platform's {} event has no platform scene router to go to", platformEventName(e)));
     return false;
   }
+  // Against a server the run's first match waits for its ticket; the answer begins it.
+  if (e == PlatformEvent::MatchBegins && mode_.answer == SubmitMode::Answer::Server && !ticket_ && ticketMatch_ == 0) {
+    if (!ticketRequested_) {
+      ticketRequested_ = true;
+      engine_.trace().event("platform", {{"op", "ticket-request"}});
+      if (client_) client_->requestTicket(player_);
+    }
+    return true;
+  }
   if (e == PlatformEvent::MatchBegins) {
     match_.seed = nextMatchSeed();
     match_.number += 1;
@@ -87,8 +100,75 @@ void Tournament::submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFai
   engine_.trace().event("platform", {{"op", "submit"}, {"score", score}});
   submitted_.push_back({match_.number, score});
   if (mode_.answer == SubmitMode::Answer::None) return;  // the platform never answers
-  pending_.push_back({engine_.time().realtime() + latency_, score, mode_, std::move(onSuccess),
+  if (mode_.answer == SubmitMode::Answer::Server) entryWanted_ = ticketMatch_ == match_.number && match_.number > 0;
+  // A server's answer comes as input, never by the clock.
+  const double due = mode_.answer == SubmitMode::Answer::Server ? 1e300 : engine_.time().realtime() + latency_;
+  pending_.push_back({due, score, mode_, std::move(onSuccess),
                       std::move(onFailure), owner ? owner->aliveToken() : nullptr, match_, level_, tally_});
+}
+
+void Tournament::setClient(std::unique_ptr<PlatformClient> c, std::string player) {
+  client_ = std::move(c);
+  player_ = std::move(player);
+}
+
+void Tournament::pollInput(std::vector<InputEvent>& out) {
+  if (!client_) return;
+  for (PlatformAnswer& a : client_->takeAnswers()) out.push_back(InputEvent::command("answer", {a.kind, a.text}));
+}
+
+void Tournament::sendEntry(const std::string& recording) {
+  entryWanted_ = false;
+  if (client_) client_->sendEntry(recording);
+}
+
+std::string Tournament::takeAnswer(const std::vector<std::string>& args) {
+  if (args.size() != 2 || !isPlatformAnswerKind(args[0])) return "answer takes a kind and a text";
+  const std::string& kind = args[0];
+  const std::string& text = args[1];
+  engine_.trace().event("platform", {{"op", "answer"}, {"kind", kind}});
+  if (kind == "ticket" || kind == "ticket-refused") {
+    if (!ticketRequested_) return {};  // not asked for: nothing to begin
+    ticketRequested_ = false;
+    MatchTicket t;
+    if (kind == "ticket-refused") {
+      engine_.log().warning("No ticket from the tournament: " + text);
+      return {};
+    }
+    if (auto problem = parseTicket(text, t)) {
+      engine_.log().warning("The tournament's ticket is unreadable: " + *problem);
+      return {};
+    }
+    setTicket(t);
+    raise(PlatformEvent::MatchBegins);
+    return {};
+  }
+  answerEntry(kind, text);
+  return {};
+}
+
+// The server's verdict answers the oldest submission still waiting.
+void Tournament::answerEntry(const std::string& kind, const std::string& text) {
+  auto it = std::find_if(pending_.begin(), pending_.end(),
+                         [](const Pending& p) { return p.mode.answer == SubmitMode::Answer::Server; });
+  if (it == pending_.end()) return;
+  Pending p = std::move(*it);
+  pending_.erase(it);
+  const bool alive = !p.owner || *p.owner;
+  if (kind != "verified") {
+    const std::string reason = kind == "unsent" ? text : "the tournament refused the entry: " + text;
+    engine_.trace().event("platform", {{"op", "failure"}, {"reason", reason}});
+    if (alive && p.onFailure) p.onFailure(reason);
+    return;
+  }
+  int32_t score = 0;
+  int rank = 0, players = 0;
+  std::sscanf(text.c_str(), "%d %d %d", &score, &rank, &players);
+  if (std::string err = recordScore(p.score, p.match, p.level, p.tally); !err.empty())
+    engine_.log().warning(fmt::format("Score {} was verified but not kept in the journal: {}", p.score, err));
+  if (lastResult_ && lastResult_->match == p.match.number) lastResult_->standing = {rank, players};
+  engine_.trace().event("platform", {{"op", "success"}});
+  if (alive && p.onSuccess) p.onSuccess();
 }
 
 void Tournament::beginFrame() {

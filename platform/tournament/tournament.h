@@ -18,6 +18,7 @@
 #include "platform/engine/system.h"
 #include "platform/tournament/journal.h"
 #include "platform/tournament/match_random.h"
+#include "platform/tournament/platform_client.h"
 #include "platform/tournament/scene_router.h"
 #include "platform/tournament/ticket.h"
 
@@ -28,10 +29,12 @@ class Component;
 
 /// How the platform answers score submissions: --platform-submit ok | none | fail:REASON.
 struct SubmitMode {
-  enum class Answer { Ok, None, Fail };
+  // Server: a tournament server answers (--platform-url), its answers coming as the frame's
+  // input; a replay of such a run takes them from its recording.
+  enum class Answer { Ok, None, Fail, Server };
   Answer answer = Answer::Ok;
   std::string reason;  // for Fail
-  /// Parses "ok", "none" or "fail:REASON"; nothing for anything else (or an empty reason).
+  /// Parses "ok", "none", "server" or "fail:REASON"; nothing for anything else (or an empty reason).
   static std::optional<SubmitMode> parse(const std::string& text);
 };
 
@@ -149,6 +152,18 @@ class Tournament : public System {
   const MatchJournal& journal() const { return journal_; }
   /// The script's "platform" command: match|exit|progression|tutorial, or submit ok|none|fail REASON.
   std::string runCommand(const std::vector<std::string>& args);
+
+  // --- against a tournament server (mode "server") -----------------------------------------
+  /// The live connection; a replay has none and reads the answers from its recording.
+  void setClient(std::unique_ptr<PlatformClient> c, std::string player);
+  /// An answer of the server, as the frame's input brings it (kind, text).
+  std::string takeAnswer(const std::vector<std::string>& args);
+  /// A submission waits for its recording, which the host makes at the start of the next frame.
+  bool wantsEntry() const { return entryWanted_; }
+  void sendEntry(const std::string& recording);
+  /// Waiting for a ticket before the match begins.
+  bool fetchingTicket() const { return ticketRequested_; }
+  void pollInput(std::vector<InputEvent>& out) override;
   Engine& engine() const { return engine_; }
 
   void beginFrame() override;
@@ -166,6 +181,7 @@ class Tournament : public System {
     std::vector<TallyLine> tally;
   };
   void answer(Pending& p);
+  void answerEntry(const std::string& kind, const std::string& text);
   std::string recordScore(int32_t score, const MatchDescription& m, const std::string& level,
                           const std::vector<TallyLine>& tally);
   void showScreen(PlatformScreen s);
@@ -189,6 +205,9 @@ class Tournament : public System {
   int64_t recordedMatch_ = -1;  // the match whose score the journal holds from this run
   bool resultShown_ = false, launched_ = false;
   PlatformScreen screen_ = PlatformScreen::Lobby;
+  std::unique_ptr<PlatformClient> client_;
+  std::string player_;
+  bool ticketRequested_ = false, entryWanted_ = false;
 };
 
 }  // namespace pd

@@ -182,7 +182,7 @@ TEST_F(Entry, StrictVerificationRefusesEveryForgeryAndAcceptsTheHonestEntry) {
       {"platform", resealed(inserted(honest, "step ", "platform match\n")), "'platform' is input only"},
       {"push", resealed(inserted(honest, "step ", "push token abc\n")), "'push' is input only"},
       {"a tap", resealed(inserted(honest, "step ", "tap 270 600\n")), "'tap' is input only"},
-      {"frames after the checksum", honest + "frames 100\n", "1 lines after its checksum"},
+      {"frames after the checksum", honest + "frames 100\n", "1 line after its checksum"},
       {"a long run after the checksum", honest + "frames 10000000\n", "", 2},
       {"other levels", resealed(replaced(honest, std::regex("levels=[0-9a-f]{16}"), "levels=0123456789abcdef")),
        "made with other levels"},
@@ -194,6 +194,9 @@ TEST_F(Entry, StrictVerificationRefusesEveryForgeryAndAcceptsTheHonestEntry) {
                                               std::regex("\n# build [^\n]*"), "")),
        "format 1"},
       {"no ticket", resealed(replaced(honest, ticketLine, "\n")), "no ticket: a practice run is never an entry"},
+      {"two tickets", resealed(replaced(honest, ticketLine, "\n# ticket " + otherSeed + "\n# ticket " +
+                                                                pd::ticketText(ticket) + "\n")),
+       "it names 2 tickets"},
       {"a ticket of another key", resealed(replaced(honest, ticketLine, "\n# ticket " + otherSigner + "\n")),
        "its signature is not the tournament's"},
       {"a ticket for another board", resealed(replaced(honest, ticketLine, "\n# ticket " + otherSeed + "\n")),

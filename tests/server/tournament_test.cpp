@@ -98,3 +98,54 @@ TEST(Tournament, ABadStartIsRefusedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game itself against the server: Play match takes a ticket, the bot plays it, and the
+// submission goes as an entry that the server verifies and ranks under the player's name.
+TEST(Tournament, TheGamePlaysATicketAndItsEntryIsRanked) {
+  pdtest::TempDir dir;
+  pdtest::LiveServer server;
+  ASSERT_TRUE(server.start(dir.path().string(), {"--workers", "1"})) << server.log();
+  const std::string url = fmt::format("http://127.0.0.1:{}", server.port());
+  auto run = pdtest::runProgram(fmt::format("--headless --bot --platform-url {} --player \"Ann Lee\" --data-dir {} --record {}",
+                                            url, dir / "game", dir / "ann.rec"));
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(final score (\d+))"))) << run.out;
+  const int score = std::stoi(m[1].str());
+
+  const auto entry = server.decided(1);
+  EXPECT_EQ(entry["status"], "verified") << entry.dump();
+  EXPECT_EQ(entry["player"], "Ann Lee");
+  EXPECT_EQ(entry["score"], score);
+  EXPECT_EQ(entry["rank"], 1);
+  // The run's own recording holds the ticket where it came, and replays as the same run.
+  const std::string rec = pdtest::readAll(dir / "ann.rec");
+  EXPECT_NE(rec.find("\nanswer ticket pegdrop-ticket 1 "), std::string::npos);
+  EXPECT_NE(rec.find("# option --platform-submit server"), std::string::npos);
+  auto replay = pdtest::runProgram(fmt::format("verify {} --dev", dir / "ann.rec"));
+  EXPECT_EQ(replay.code, 0) << replay.out << replay.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "game/entries")) << "an acknowledged entry is not kept";
+}
+
+TEST(Tournament, AnEntryTheServerNeverGotIsSentByTheNextRun) {
+  pdtest::TempDir dir;
+  // An entry left by a run whose server went away.
+  const std::string kept = dir / "game/entries";
+  std::filesystem::create_directories(kept);
+  pdtest::LiveServer server;
+  ASSERT_TRUE(server.start(dir.path().string(), {"--workers", "1"})) << server.log();
+  const auto ticket = server.ticket("cy");
+  int score = 0;
+  std::ofstream(kept + "/entry-1.rec") << botEntry(dir, ticket, score);
+  // The next run sends it at its start, whatever it plays.
+  auto run = pdtest::runProgram(fmt::format("--headless --frames 30 --platform-url http://127.0.0.1:{} --data-dir {}",
+                                            server.port(), dir / "game"));
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("an entry kept from an earlier run was sent (entry 1)"), std::string::npos) << run.err;
+  EXPECT_EQ(server.decided(1)["score"], score);
+  EXPECT_FALSE(std::filesystem::exists(kept + "/entry-1.rec"));
+}
+
+}  // namespace

@@ -120,25 +120,44 @@ TEST_F(ManualMixer, VolumeAndMuteReachSoundingClipsWithoutAJump) {
   EXPECT_EQ(mixer.renderingVoices(), 0);
 }
 
-TEST_F(ManualMixer, LoopWrapsWithoutAGapAndTheMixIsClamped) {
-  source.setClip(ramp(100, 0.01f));
+TEST_F(ManualMixer, LoopWrapsWithoutAGapAndALoudMixIsLimited) {
+  source.setClip(ramp(100, 0.008f));
   source.setLoop(true);
   source.play();
   auto out = render(250);
-  EXPECT_NEAR(out[2 * 99], 0.99f, 1e-6f);
+  EXPECT_NEAR(out[2 * 99], 0.792f, 1e-6f);
   EXPECT_NEAR(out[2 * 100], 0.f, 1e-6f);
-  EXPECT_NEAR(out[2 * 205], 0.05f, 1e-6f);
+  EXPECT_NEAR(out[2 * 205], 0.04f, 1e-6f);
+  // Four effects at 0.9 at once: held at the ceiling, neither clipped nor silenced, and the
+  // gain comes back once they are over.
   for (int i = 0; i < 4; ++i) source.playOneShot(constant(100, 0.9f));
-  auto loud = render(10);
-  EXPECT_EQ(loud[0], 1.f);
+  auto loud = render(100);
+  for (float x : loud) EXPECT_LE(std::fabs(x), Mixer::kCeiling + 1e-6f);
+  EXPECT_NEAR(loud[0], Mixer::kCeiling, 1e-6f);
+  source.stop();
+  render(2 * kAudioRate);
+  source.playOneShot(constant(10, 0.5f));
+  EXPECT_NEAR(render(1)[0], 0.5f, 1e-3f) << "full gain again";
 }
 
-TEST_F(ManualMixer, RemovedSourceFreesItsVoices) {
-  source.playOneShot(constant(kAudioRate));
+// A click in the frame that ends its scene is heard: a removed source's one-shots play on to
+// their end at the level they had, and only its loop stops.
+TEST_F(ManualMixer, ARemovedSourcesLoopStopsAndItsOneShotsPlayToTheirEnd) {
+  source.setVolume(0.5f);
+  source.setClip(constant(100, 0.2f));
+  source.setLoop(true);
+  source.play();
+  source.playOneShot(constant(200, 0.5f));
   render(1);
-  EXPECT_EQ(mixer.renderingVoices(), 1);
+  EXPECT_EQ(mixer.renderingVoices(), 2);
   e.remove(source.gameObject());
   e.frame({}, pdtest::kFrame);
+  // A new source may take the freed slot; the orphan keeps its own level.
+  auto& other = e.create("other").add<AudioSource>();
+  other.setVolume(1);
+  auto rest = render(199);
+  EXPECT_EQ(mixer.renderingVoices(), 1);
+  EXPECT_NEAR(rest[0], 0.25f, 1e-6f);
   render(1);
   EXPECT_EQ(mixer.renderingVoices(), 0);
 }
@@ -174,7 +193,7 @@ TEST(MixerAdvance, LeavesTheVoicesExactlyAsMixingWould) {
       s->source.setClip(clip);
       s->source.setLoop(c.loop);
       s->source.play();
-      s->source.playOneShot(constant(684));  // ends on a boundary too
+      s->source.playOneShot(constant(684, 0.25f));  // ends on a boundary too; under the limiter's ceiling
     }
     std::vector<float> out(512 * Mixer::kChannels);
     int at = 0;

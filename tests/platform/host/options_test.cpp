@@ -37,7 +37,7 @@ TEST(Options, BadNumbersAreBadOptions) {
       {"--seed 1e23", "--seed: '1e23'"},
       {"--seed 0x10", "--seed: '0x10'"},
       {"--seed 18446744073709551615", nullptr},
-      {"--platform-submit fail:", "--platform-submit: must be ok, none or fail:REASON"},
+      {"--platform-submit fail:", "--platform-submit: must be ok, none, server or fail:REASON"},
       {"--platform-submit fail:\\ ", "--platform-submit"},
       {"--platform-submit fail:closed", nullptr},
       {"--window 99999999999x960", "--window: must be WxH with W in 90..8192"},

@@ -135,6 +135,14 @@ TEST(Recording, MalformedCommentsNameTheirLine) {
       {"# pegdrop recording 1\n# option --prefs p.json\n", "--prefs is not an option"},
       {"# pegdrop recording 1\n# option --data-dir d\n", "--data-dir is not an option"},
       {"# pegdrop recording 1\n# option --bot\n", "--bot is not an option"},
+      // Values are values of their names only, never more of a command line.
+      {"# pegdrop recording 1\n# option --mute --log=x\n", "line 2: --mute takes no value"},
+      {"# pegdrop recording 1\n# option --seed 3 --record=x\n", "--seed: '3 --record=x' is not a whole number"},
+      {"# pegdrop recording 1\n# option --start-scene Menu --prefs=x\n", "--start-scene: must be one word"},
+      {"# pegdrop recording 1\n# option --level a.json\n", "--level is not an option a recording may set"},
+      {"# pegdrop recording 1\n# input --level a.json\n", nullptr},
+      {"# pegdrop recording 1\n# input --trace a.json\n", "input takes --level FILE or --sounds FOLDER"},
+      {"# pegdrop recording 1\n# input --level a\x1b]0;x\n", "input takes"},
   };
   for (const Case& c : cases) {
     RecordingInfo info;
