@@ -4,6 +4,8 @@ ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 300
+# ON makes every compiler warning an error (CI); a build with OFF still shows them.
+WERROR ?= OFF
 SOAK_MATCHES ?= 240
 CROSS_MATCHES ?= 40
 CLANG_BUILD ?= build/clang-release
@@ -11,13 +13,13 @@ CLANG_BUILD ?= build/clang-release
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: play test build deps bench asan test-asan soak fuzz clang cross-verify clean
+.PHONY: play test build deps bench asan test-asan soak fuzz tidy clang cross-verify clean
 
 deps:
 	scripts/install-deps
 
 build: deps
-	cmake --preset release >/dev/null
+	cmake --preset release -DPEGDROP_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A window when there is a display, a headless bot match otherwise.
@@ -35,7 +37,7 @@ bench: build
 
 # The same tests with address, undefined-behaviour and leak checks.
 asan: deps
-	cmake --preset asan >/dev/null
+	cmake --preset asan -DPEGDROP_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: asan
@@ -49,7 +51,7 @@ soak: asan
 # The game built by clang (only the program).
 clang:
 	scripts/install-deps clang
-	cmake --preset clang-release >/dev/null
+	cmake --preset clang-release -DPEGDROP_WERROR=$(WERROR) >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS) --target pegdrop
 
 # One game on every build: the release and clang builds each record CROSS_MATCHES bot matches,
@@ -60,7 +62,15 @@ cross-verify: build clang asan
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
 fuzz:
 	scripts/install-deps fuzz
-	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+	WERROR=$(WERROR) JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+
+# The checks of .clang-tidy over the game's own code (not its tests), with the release build's
+# compile commands; any finding fails.
+TIDY_DIRS = platform|core|match|physics|boosters|audio|ui|results|messaging|scenes|app|soak
+tidy: build
+	scripts/install-deps tidy
+	run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/($(TIDY_DIRS))/' >$(BUILD)/tidy.log 2>&1 \
+	  || { grep -E 'warning:|error:' $(BUILD)/tidy.log; exit 1; }
 
 clean:
 	rm -rf build

@@ -65,7 +65,9 @@ pd::Task CameraController::ZoomSequence() {
     co_await pd::nextFrame();
   } while (t < 1);
 
-  co_await pd::waitRealSeconds(duration);
+  // The hold, cut short once its ball is gone: a slow close-up of an empty board says nothing.
+  const double holdEnds = time.realtime() + duration;
+  while (time.realtime() < holdEnds - 1e-9 && target.get()) co_await pd::nextFrame();
 
   t = 0;
   do {

@@ -157,21 +157,6 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   gm.countdownPanel = &countdown;
 
   buildOutroPanels(ui, gm);
-  gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
-  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
-              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet)
-      .back = true;
-  gm.helpPanel = &buildHelpPanel(ui);
-
-  gm.QuitPanel = &kit::modal(kit::panel(ui, "QuitPanel", {420, 300}, "Leave the match?"));
-  kit::text(*gm.QuitPanel, "body", "The match ends now and your score so far goes to the tournament.", 22,
-            {0.5f, 0.5f}, {360, 64}, {0, 18});
-  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
-              {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
-  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
-              {0.5f, 0}, {170, 64}, {95, 60})
-      .back = true;
-
   // Places that never cover each other: the clock's and boosters' items in slots under a top
   // line clear of the fever banner (a time-up's item can meet it), the extra ball under them
   // (often at a shot's end), and under that the round-score banner half a second later.
@@ -204,6 +189,22 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   messages.availablePanelBgs.push_back({pill, kit::kPanel});  // the match messages
   gm.feedback->dynamicFeedbackPanel = &messages;
   banner.setActive(false);
+
+  // The panels over the messages: an open panel is read alone.
+  gm.settingsPanel = &buildSettingsPanel(ui, true).gameObject();
+  kit::button(*gm.settingsPanel, "closeButton", "Close", gm, PD_NAME(GameManager, ClickOnCloseSettingsPanel),
+              {0.5f, 0}, {200, 64}, {0, 56}, kit::kButtonQuiet)
+      .back = true;
+  gm.helpPanel = &buildHelpPanel(ui);
+
+  gm.QuitPanel = &kit::modal(kit::panel(ui, "QuitPanel", {420, 300}, "Leave the match?"));
+  kit::text(*gm.QuitPanel, "body", "The match ends now and your score so far goes to the tournament.", 22,
+            {0.5f, 0.5f}, {360, 64}, {0, 18});
+  kit::button(*gm.QuitPanel, "confirmButton", "Leave", gm, PD_NAME(GameManager, ClickOnConfirmQuitButton),
+              {0.5f, 0}, {170, 64}, {-95, 60}, pd::Color::hex(0xd9455f));
+  kit::button(*gm.QuitPanel, "cancelButton", "Stay", gm, PD_NAME(GameManager, ClickOnCancelQuitButton),
+              {0.5f, 0}, {170, 64}, {95, 60})
+      .back = true;
 
   // The last screen is drawn over everything, panels the player left open included.
   buildGameoverPanel(ui, gm);

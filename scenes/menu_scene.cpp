@@ -73,6 +73,11 @@ void buildMenuScene(pd::Engine& e) {
   kit::button(group, "communityButton", "♥ Community", menu, PD_NAME(MenuController, ClickOnCommunityButton),
               {0.5f, 0}, {300, 64}, {0, 84}, pd::Color::hex(0x2f9e62));
 
+  pd::Text& linkFailed = kit::text(group, "linkFailedUI", "The link could not be opened", 20, {0.5f, 0},
+                                   {340, 30}, {0, 30}, pd::Color::hex(0xff8a7a));
+  linkFailed.color.a = 0;
+  menu.linkFailedUI = &linkFailed;
+
   pd::GameObject& loading = kit::panel(ui, "loadingGroup", {320, 140}, {}, {0, -40});
   kit::text(loading, "label", "Loading…", 36, {0.5f, 0.62f}, {280, 60}, {}, kit::kGold);
   auto& dots = loading.add<LoadingDotsController>();

@@ -56,6 +56,9 @@ std::optional<int> parseServerOptions(int argc, char** argv, ServerOptions& o) {
     a.add_option("--verify-timeout", o.verifySeconds, "Seconds one replay may take")->check(CLI::Range(0.5, 600.0));
     a.add_option("--verify-memory", o.verifyMemoryMb, "Megabytes one replay may use (0: no limit)")
         ->check(CLI::Range(int64_t(0), int64_t(1) << 20));
+    a.add_option("--replays-per-process", o.replaysPerProcess,
+                 "Entries one replay process verifies before a fresh one starts (1: a process per entry)")
+        ->check(CLI::Range(1, 100000));
     a.add_option("--reclaim-after", o.reclaimAfter, "Seconds after which an entry whose worker went silent is taken again")
         ->check(CLI::Range(int64_t(1), int64_t(86400)));
   };

@@ -23,6 +23,7 @@ struct ServerOptions {
   double verifySeconds = 20;
   int64_t verifyMemoryMb = 1024;
   int64_t reclaimAfter = 0;  // default: twice the verify time and 10 s
+  int replaysPerProcess = 200;
   ApiConfig api;
 };
 

@@ -69,6 +69,11 @@ int runServer(const ServerOptions& o) {
   wc.verifier.limits.seconds = o.verifySeconds;
   wc.verifier.limits.memoryBytes = uint64_t(o.verifyMemoryMb) << 20;
   wc.reclaimAfter = o.reclaimAfter;
+  wc.verifier.replaysPerProcess = o.replaysPerProcess;
+  {
+    std::error_code ec;
+    wc.verifier.replayer = fs::read_symlink("/proc/self/exe", ec).string();
+  }
   wc.name = hostName();
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;

@@ -81,7 +81,7 @@ Verdict readVerdict(const ProcessResult& run, const std::string& path, double se
   return v;
 }
 
-std::optional<Verdict> verifyEntry(const VerifierConfig& c, const Claim& entry) {
+std::optional<Verdict> verifyEntry(const VerifierConfig& c, const Claim& entry, ReplayWorkerProcess* worker) {
   static std::atomic<int64_t> counter{0};
   const std::string path =
       (fs::path(c.workDir) / fmt::format("entry-{}-{}-{}.rec", entry.id, entry.token, counter.fetch_add(1))).string();
@@ -93,9 +93,14 @@ std::optional<Verdict> verifyEntry(const VerifierConfig& c, const Claim& entry) 
     if (!f.flush()) return std::nullopt;
   }
   // The ticket's expiry is checked against the entry's arrival, not against a late replay.
-  std::vector<std::string> args = {c.game, "verify", path, "--json", "--key", c.keyFile, "--now",
-                                   std::to_string(entry.received)};
-  ProcessResult run = runBounded(args, c.limits);
+  ProcessResult run;
+  if (worker) {
+    run = worker->ask(fmt::format("{} {}", entry.received, path));
+  } else {
+    std::vector<std::string> args = {c.game, "verify", path, "--json", "--key", c.keyFile, "--now",
+                                     std::to_string(entry.received)};
+    run = runBounded(args, c.limits);
+  }
   std::error_code ec;
   fs::remove(path, ec);
   if (!run.started) return std::nullopt;

@@ -15,6 +15,9 @@ int64_t unixNow() {
 }
 
 VerifyWorker::VerifyWorker(WorkerConfig c) : c_(std::move(c)) {
+  if (c_.verifier.replaysPerProcess > 1 && !c_.verifier.replayer.empty())
+    replayer_ = std::make_unique<ReplayWorkerProcess>(
+        std::vector<std::string>{c_.verifier.replayer, "replayer", "--key", c_.verifier.keyFile}, c_.verifier.limits);
   // Unique among the workers of every machine: a claim names its holder.
   token_ = fmt::format("{}-{:x}", c_.name, freshRunSeed());
 }
@@ -29,7 +32,9 @@ bool VerifyWorker::once(Store& store) {
     v = Verdict{};
     v->reason = fmt::format("its replay was interrupted {} times", claim->attempts - 1);
   } else {
-    v = verifyEntry(c_.verifier, *claim);
+    // A fresh process now and then: whatever a replay left behind goes with it.
+    if (replayer_ && replayer_->answered() >= c_.verifier.replaysPerProcess) replayer_->stop();
+    v = verifyEntry(c_.verifier, *claim, replayer_.get());
   }
   if (!v) return true;  // the claim lapses and the entry is tried again
   // Two entries of one ticket decided at once on PostgreSQL: the loser sees the winner next time.

@@ -4,6 +4,7 @@
 // or `pegdrop-server worker` on other machines) share one queue; each entry gets one verdict.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "server/store.h"
@@ -33,6 +34,7 @@ class VerifyWorker {
 
  private:
   WorkerConfig c_;
+  std::unique_ptr<ReplayWorkerProcess> replayer_;
   std::string token_;
   int64_t decided_ = 0;
 };

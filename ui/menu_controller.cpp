@@ -102,10 +102,17 @@ void MenuController::HideHelpPanel() {
 
 void MenuController::ClickOnCommunityButton() {
   SfxPlayer::PlayIfPresent(sfx::kClick, 1, 1);
-  if (auto* links = engine().service<pd::Links>())
-    links->openCommunity();
-  else
+  const bool opened = [&] {
+    if (auto* links = engine().service<pd::Links>()) return links->openCommunity();
     engine().log().error("Web links cannot be opened here");
+    return false;
+  }();
+  // The player is told too, not only the log; by colour, so the trace stays the same.
+  if (!opened && linkFailedUI) linkFailedUntil_ = engine().time().realtime() + kLinkFailedSeconds;
+}
+
+void MenuController::update() {
+  if (linkFailedUI) linkFailedUI->color.a = engine().time().realtime() < linkFailedUntil_ ? 1.f : 0.f;
 }
 
 }  // namespace pegdrop

@@ -5,12 +5,17 @@
 #include "platform/engine/object.h"
 #include "platform/engine/single_instance.h"
 
+namespace pd {
+class Text;
+}
+
 namespace pegdrop {
 
 class MenuController : public pd::SingleInstance<MenuController> {
  public:
   static constexpr float kLaunchDelay = 1.5f;
   static constexpr float kPanelCloseDelay = 0.5f;
+  static constexpr double kLinkFailedSeconds = 3;
 
   // --- supplied by the scene -----------------------------------------------------------------
   pd::GameObject* menuButtonsGroup = nullptr;
@@ -18,9 +23,12 @@ class MenuController : public pd::SingleInstance<MenuController> {
   pd::GameObject* helpPanel = nullptr;
   pd::GameObject* loadingGroup = nullptr;
   pd::GameObject* playButton = nullptr;
+  /// Says that the community link could not be opened; shown for a few seconds after a failure.
+  pd::Text* linkFailedUI = nullptr;
 
   void onCreate() override;
   void onStart() override;
+  void update() override;
 
   void ClickOnPlayButton();
   void LoadGameScene();
@@ -31,6 +39,9 @@ class MenuController : public pd::SingleInstance<MenuController> {
   void CloseHelpPanel();
   void HideHelpPanel();
   void ClickOnCommunityButton();
+
+ private:
+  double linkFailedUntil_ = -1;  // real time
 };
 
 }  // namespace pegdrop

@@ -23,6 +23,9 @@ void put16(std::vector<unsigned char>& b, uint16_t v) {
 // RIFF header of a float WAV holding dataBytes of samples.
 std::vector<unsigned char> header(int rate, int channels, uint32_t dataBytes) {
   std::vector<unsigned char> b;
+  // The 44 bytes at once: growing from empty inside insert() trips a false overflow warning
+  // of gcc 12.
+  b.reserve(44);
   const uint16_t blockAlign = uint16_t(channels * 4);
   b.insert(b.end(), {'R', 'I', 'F', 'F'});
   put32(b, 36 + dataBytes);

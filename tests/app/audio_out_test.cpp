@@ -117,7 +117,9 @@ TEST(AudioOut, ABotMatchStaysBelowFullScaleIsHeardAndItsChimesRise) {
   EXPECT_GE(length, end - 0.05) << "the file lasts as long as the run";
   // A sound of the run's last moment is cut with the run.
   for (const Sound& s : sounds)
-    if (s.at + 0.03 < length) EXPECT_GT(rms(w, s.at, 0.03), 0.01) << "sound " << s.id << " at " << s.at << " s is silent";
+    if (s.at + 0.03 < length) {
+      EXPECT_GT(rms(w, s.at, 0.03), 0.01) << "sound " << s.id << " at " << s.at << " s is silent";
+    }
 
   // Two chimes of a chain in a row, with nothing else starting near the second: the second is
   // higher.

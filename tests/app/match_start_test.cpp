@@ -100,7 +100,9 @@ TEST_F(MatchStart, MessagesShownTogetherDoNotOverlap) {
     EXPECT_FALSE(overlap(slots[k], extraBall));
     EXPECT_FALSE(overlap(slots[k], fever));
     for (size_t j = 0; j < k; ++j) EXPECT_FALSE(overlap(slots[k], slots[j])) << "slot " << j;
-    if (k > 0) EXPECT_LT(slots[k - 1].max.y, slots[k].max.y + 1) << "each under the one before";
+    if (k > 0) {
+      EXPECT_LT(slots[k - 1].max.y, slots[k].max.y + 1) << "each under the one before";
+    }
   }
 }
 

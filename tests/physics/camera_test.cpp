@@ -87,14 +87,19 @@ TEST_F(CameraTest, FollowsTheFirstBallAndIgnoresASecondTriggerUntilItEnds) {
   EXPECT_TRUE(zoom->zooming()) << "a new close-up once the last has ended";
 }
 
-TEST_F(CameraTest, AFollowedBallThatLeavesIsStillAimedAtWhereItWas) {
+// A ball that leaves during the zoom-in is still aimed at where it was; once it is gone the
+// hold ends, rather than show an empty board in slow motion.
+TEST_F(CameraTest, AFollowedBallThatLeavesIsAimedAtWhereItWasAndEndsTheHold) {
   pd::GameObject& target = ball({2, -1});
   zoom->TriggerZoom();
   pdtest::runFrames(b.e, 5);
   b.e.remove(target);
-  pdtest::runSeconds(b.e, 0.7);
-  EXPECT_LT(pd::distance(cam->position(), Vec2{2, -1}), 0.1f);
-  EXPECT_TRUE(zoom->zooming());
+  const double real0 = time().realtime();
+  pdtest::runSeconds(b.e, 0.55);
+  EXPECT_LT(pd::distance(cam->position(), Vec2{2, -1}), 0.2f);
+  while (zoom->zooming() && time().realtime() - real0 < 5) pdtest::runFrames(b.e, 1);
+  EXPECT_NEAR(time().realtime() - real0, 1.25, 0.1) << "zoom in and out, no hold";
+  EXPECT_EQ(time().timeScale(), 1.f);
 }
 
 TEST_F(CameraTest, RemovingTheCameraMidZoomGivesBackNormalTime) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/process/bounded_run.h"
+#include "platform/process/replay_worker_process.h"
 #include "server/verifier.h"
 
 using namespace pd;
@@ -91,6 +92,40 @@ TEST(Verdicts, WhatTheVerifierSaysBecomesTheVerdict) {
     EXPECT_EQ(v.verified, c.verified) << c.result.out << c.result.err;
     EXPECT_EQ(v.score, c.score) << c.result.out;
     EXPECT_EQ(v.reason, c.reason) << c.result.out << c.result.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A worker that answers many requests: a hang or a crash ends that request alone, and the next
+// request finds a fresh worker.
+TEST(ReplayWorker, AHangOrACrashEndsOneRequestAndAFreshWorkerTakesTheNext) {
+  const std::string script =
+      "while read l; do case $l in crash*) kill -SEGV $$;; hang*) sleep 30;; quiet*) exit 0;; "
+      "*) echo \"{\\\"got\\\": \\\"$l\\\"}\"; echo \"a note\"; echo \"#end 1\";; esac; done";
+  pd::ReplayWorkerProcess worker({"/bin/sh", "-c", script}, {0.5, 0, 1 << 20});
+  struct Step {
+    const char* request;
+    const char* describes;
+    const char* out;
+    int answered;
+  } steps[] = {
+      {"one", "exited with code 1", "{\"got\": \"one\"}\n", 1},
+      {"two", "exited with code 1", "{\"got\": \"two\"}\n", 2},
+      {"hang", "ran past its 0.5 s", "", 0},
+      {"three", "exited with code 1", "{\"got\": \"three\"}\n", 1},
+      {"crash", "was killed by signal 11", "", 0},
+      {"quiet", "exited with code -1", "", 0},
+      {"four", "exited with code 1", "{\"got\": \"four\"}\n", 1},
+  };
+  for (const Step& s : steps) {
+    ProcessResult r = worker.ask(s.request);
+    EXPECT_NE(r.describe(0.5).find(s.describes), std::string::npos) << s.request << ": " << r.describe(0.5);
+    EXPECT_EQ(r.out, s.out) << s.request;
+    if (*s.out) EXPECT_EQ(r.err, "a note\n") << s.request;
+    EXPECT_EQ(worker.answered(), s.answered) << s.request;
   }
 }
 

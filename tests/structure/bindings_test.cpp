@@ -76,7 +76,9 @@ TEST(Bindings, EveryBindingOfEveryScenePointsAtAMethod) {
     ASSERT_EQ(run.engine.sceneName(), scene);
     const Resolution r = resolveAll(run.engine);
     EXPECT_TRUE(r.broken.empty()) << "scene " << scene << ":" << joined(r.broken);
-    if (scene == "Game" || scene == "Menu") EXPECT_GE(r.bindings, 6) << scene << ": nothing was resolved";
+    if (scene == "Game" || scene == "Menu") {
+      EXPECT_GE(r.bindings, 6) << scene << ": nothing was resolved";
+    }
   }
 }
 

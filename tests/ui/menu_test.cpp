@@ -3,6 +3,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "core/sound_numbers.h"
+#include "platform/links/links.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/widgets.h"
 #include "ui/menu_controller.h"
@@ -104,6 +105,24 @@ TEST(Menu, TheCommunityButtonOpensTheConfiguredLinkAndLeavesTheMenuAsItWas) {
   EXPECT_TRUE(run.shown("menuButtonsGroup"));
   for (const char* hidden : {"settingsPanel", "helpPanel", "loadingGroup"}) EXPECT_FALSE(run.shown(hidden));
   EXPECT_TRUE(MenuController::instance->playButton->get<pd::Button>()->isInteractable());
+}
+
+TEST(Menu, ALinkThatFailsToOpenSaysSoOnScreenAndInTheLog) {
+  pdtest::MenuRun run;
+  ASSERT_TRUE(run.open());
+  pd::Engine& e = run.engine;
+  e.provide(std::make_unique<pd::Links>(e.log(), e.trace(), e.prefs(), "",
+                                        [](const std::string&) { return std::string("no browser here"); }));
+  pd::Text* said = MenuController::instance->linkFailedUI;
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->color.a, 0.f);
+  ASSERT_TRUE(run.press("ClickOnCommunityButton"));
+  run.frames(1);
+  EXPECT_EQ(run.count("link", R"("opened":false)"), 1);
+  EXPECT_TRUE(e.log().contains("The link https://pegdrop.example.org/community could not be opened: no browser here"));
+  EXPECT_EQ(said->color.a, 1.f);
+  run.seconds(MenuController::kLinkFailedSeconds + 0.1);
+  EXPECT_EQ(said->color.a, 0.f);
 }
 
 }  // namespace

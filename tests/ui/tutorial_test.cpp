@@ -95,7 +95,9 @@ TEST_F(Tutorial, ASwipeOfAHundredPixelsPagesAndNinetyNineDoesNot) {
     run.swipe(c.from, c.to);
     EXPECT_EQ(page(), c.page) << c.from << " -> " << c.to;
     EXPECT_EQ(run.sounds(sfx::kClick), before + c.sounds) << c.from << " -> " << c.to;
-    if (page() == "3 / 6") ASSERT_TRUE(run.press("ClickOnPreviousButton"));
+    if (page() == "3 / 6") {
+      ASSERT_TRUE(run.press("ClickOnPreviousButton"));
+    }
     if (page() == "1 / 6") next();
   }
 }

@@ -30,7 +30,7 @@ TEST(Trace, TextsAreValidJsonWhateverTheirBytes) {
   for (const Case& c : cases) {
     const std::string q = pd::jsonQuote(c.in);
     EXPECT_EQ(q, c.out);
-    EXPECT_NO_THROW((void)nlohmann::json::parse(q)) << q;
+    EXPECT_TRUE(nlohmann::json::accept(q)) << q;
   }
 }
 

@@ -68,7 +68,9 @@ TEST(RecordingBounds, CountFramesSecondsAndEventsAsTheRunnerDoes) {
     // frames() is seconds x framesPerSecond: one frame less than the run takes.
     RecordingBounds fewerFrames{.seconds = double(ran.frames - 1), .framesPerSecond = 1,
                                 .eventsPerFrame = ran.mostEvents};
-    if (ran.seconds < fewerFrames.seconds) EXPECT_TRUE(checkRecordingBounds(s, firstStep, fewerFrames)) << text;
+    if (ran.seconds < fewerFrames.seconds) {
+      EXPECT_TRUE(checkRecordingBounds(s, firstStep, fewerFrames)) << text;
+    }
   }
 }
 
