@@ -13,7 +13,7 @@ CLANG_BUILD ?= build/clang-release
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: play test build deps bench asan test-asan soak fuzz tidy clang cross-verify clean
+.PHONY: play test build deps bench asan test-asan test-tsan soak fuzz tidy clang cross-verify clean
 
 deps:
 	scripts/install-deps
@@ -42,6 +42,14 @@ asan: deps
 
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
+
+# The audio tests (the mixer's queue, the threads that render sounds) under the thread
+# sanitizer; only what they need is built.
+TSAN_TESTS = test_platform_audio test_audio
+test-tsan: deps
+	cmake --preset tsan -DPEGDROP_WERROR=$(WERROR) >/dev/null
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$$t || exit 1; done
 
 # SOAK_MATCHES headless bot matches of many seeds, levels and frame steps in the asan build,
 # each checked from its trace.

@@ -2,12 +2,17 @@
 // loading indicator shown while the platform starts.
 #include <fmt/format.h>
 
+#include <cmath>
+#include <vector>
+
 #include "audio/audio_setup.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/named_methods.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
+#include "platform/tournament/tournament.h"
+#include "platform/ui/grouped_number.h"
 #include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
 #include "scenes/settings_panel.h"
@@ -18,6 +23,28 @@
 namespace pegdrop {
 
 namespace {
+
+// The menu's pegs drift slowly about their places and their glows breathe, each on its own beat,
+// in real time: the menu is alive but never busy. Looks only, nothing for the trace.
+class DriftingPegs : public pd::Component {
+ public:
+  struct Peg {
+    pd::GameObject* peg;
+    pd::SpriteRenderer* glow;
+    pd::Vec2 home;
+    float alpha, phase;
+  };
+  std::vector<Peg> pegs;
+
+  void update() override {
+    const float t = float(engine().time().realtime());
+    for (const Peg& p : pegs) {
+      const float a = t * 0.35f + p.phase;
+      p.peg->setLocalPosition(p.home + pd::Vec2{0.12f * std::sin(a), 0.09f * std::sin(a * 1.3f + 1.f)});
+      p.glow->color.a = p.alpha * (0.65f + 0.35f * std::sin(t * 0.9f + p.phase * 2.f));
+    }
+  }
+};
 
 // A few pegs around the title (clear of its words), so the menu already looks like the game.
 void decorate(pd::Engine& e) {
@@ -31,12 +58,14 @@ void decorate(pd::Engine& e) {
                        {0.8f, -2.6f, 0.14f, 0xff8a1f},  {2.0f, -3.4f, 0.12f, 0x3d8bff},
                        {1.1f, -3.9f, 0.12f, 0x36d96b},  {-1.9f, -3.9f, 0.12f, 0xff8a1f}};
   pd::GameObject& root = e.create("Decoration");
+  auto& drift = root.add<DriftingPegs>();
   for (const Deco& d : pegs) {
     pd::GameObject& p = root.createChild("peg");
     p.setLocalPosition({d.x, d.y});
     auto& glow = p.createChild("glow").add<pd::SpriteRenderer>(
         pd::Sprite{pd::SpriteShape::Glow}, pd::Vec2{d.r * 5, d.r * 5}, pd::Color::hex(d.rgb, 0.35f));
     glow.blend = pd::BlendMode::Add;
+    drift.pegs.push_back({&p, &glow, {d.x, d.y}, 0.35f, d.x * 1.7f + d.y});
     p.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded},
                               pd::Vec2{d.r * 2, d.r * 2}, pd::Color::hex(d.rgb));
   }
@@ -52,6 +81,11 @@ void buildMenuScene(pd::Engine& e) {
   pd::GameObject& ui = kit::canvas(e, "MenuCanvas");
   kit::text(ui, "title", "pegdrop", 86, {0.5f, 0.74f}, {500, 110}, {}, kit::kGold);
   kit::text(ui, "subtitle", "Clear the orange pegs before the clock runs out", 22, {0.5f, 0.67f}, {460, 60});
+  if (auto* platform = e.service<pd::Tournament>())
+    if (auto best = platform->journal().best(); best && *best > 0)
+      kit::text(ui, "bestScore", "Your best: " + pd::groupedNumber(*best), 26, {0.5f, 0.615f}, {400, 34}, {},
+                kit::kGold)
+          .shrinkToFit = true;
 
   auto& menu = e.create("MenuController").add<MenuController>();
 

@@ -96,6 +96,12 @@ std::optional<int> parseServerOptions(int argc, char** argv, ServerOptions& o) {
   if (o.workers == 0 && !app.get_option("--workers")->count() && !worker->get_option("--workers")->count())
     o.workers = std::max(1u, std::thread::hardware_concurrency() / 2);
   if (o.reclaimAfter == 0) o.reclaimAfter = int64_t(o.verifySeconds * 2) + 10;
+  // A live worker ends every replay within its timeout; only a silent one may lose its entry.
+  if (double(o.reclaimAfter) <= o.verifySeconds) {
+    std::fprintf(stderr, "pegdrop-server: --reclaim-after %lld must be longer than --verify-timeout %g\n",
+                 static_cast<long long>(o.reclaimAfter), o.verifySeconds);
+    return 2;
+  }
   return std::nullopt;
 }
 

@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/audio/bank_cache.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
@@ -13,11 +18,36 @@ namespace pd {
 
 namespace {
 
+#if defined(__linux__)
+// No sound server to talk to and no sound card: opening the audio would only have the sound
+// library print a screenful of errors on the terminal before it fails.
+bool surelyNoSoundDevice() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (std::getenv("PULSE_SERVER") || std::getenv("PIPEWIRE_REMOTE")) return false;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(run) / socket, ec)) return false;
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  if (cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos) return false;
+  return true;
+}
+#else
+bool surelyNoSoundDevice() {
+  return false;
+}
+#endif
+
 /// The sound card, pulling the mix from the mixer on SDL's audio thread. Provided after the
 /// mixer, so it closes (and the callback stops) before the mixer goes.
 class SdlAudioDevice {
  public:
   static std::unique_ptr<SdlAudioDevice> open(Mixer& mixer, Log& log) {
+    if (surelyNoSoundDevice()) {
+      log.deviceWarning("audio: no sound card or sound server; playing silently");
+      return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log.deviceWarning(fmt::format("audio: no sound system ({}); playing silently", SDL_GetError()));
       return nullptr;

@@ -23,11 +23,17 @@ SoundBank::SoundBank(const SoundDesign& design, Samples samples)
     for (const SoundDesign::Maker& make : design.taunts) taunts_.push_back(make());
     return;
   }
-  // The music is most of the work: each track is made on a thread of its own meanwhile.
+  // The music is most of the work: each track is made on a thread of its own meanwhile (in a
+  // page, which has no threads, in turn).
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kTrackLaunch = std::launch::deferred;
+#else
+  constexpr std::launch kTrackLaunch = std::launch::async;
+#endif
   std::vector<std::future<ClipRef>> tracks;
   for (const SoundDesign::Maker& make : design.music) {
     try {
-      tracks.push_back(std::async(std::launch::async, make));
+      tracks.push_back(std::async(kTrackLaunch, make));
     } catch (const std::system_error&) {
       tracks.push_back(std::async(std::launch::deferred, make));
     }

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "platform/engine/engine.h"
 #include "platform/host/options.h"

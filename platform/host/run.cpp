@@ -11,6 +11,9 @@
 #include "platform/engine/file_read.h"
 #include "platform/host/entry_rules.h"
 #include "platform/host/game_facts.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/browser_start.h"
+#endif
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
@@ -225,6 +228,10 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds) {
   started();
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef __EMSCRIPTEN__
+  // A page has no command line: its address's parameters stand for one.
+  if (auto code = startPage(args)) return *code;
+#endif
   Mode mode = Mode::Play;
   std::string recording;
   if (!args.empty() && (args[0] == "verify" || args[0] == "replay")) {
@@ -298,7 +305,8 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());
     return 2;
   }
-  Recorder recorder;
+  // A service, so that a host which serves downloads of the recording finds it.
+  Recorder& recorder = engine.provide(std::make_unique<Recorder>());
   if (!o.record.empty() || entries) {
     if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());

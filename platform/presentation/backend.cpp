@@ -176,7 +176,11 @@ void Presentation::Backend::fitViewport() {
   if (!window) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer, &ow, &oh);
-  float s = std::min(ow / float(width), oh / float(height));
+  // The screen fits the output inside its safe margins; margins that leave no room are ignored.
+  Insets in = insets;
+  if (in.left + in.right >= ow / 2 || in.top + in.bottom >= oh / 2) in = {};
+  const int aw = ow - in.left - in.right, ah = oh - in.top - in.bottom;
+  float s = std::min(aw / float(width), ah / float(height));
   if (s <= 0) s = 1;
   if (std::fabs(s - scale) > 1e-4f) {
     // Shapes and texts are made at the output's resolution, so they stay sharp.
@@ -187,7 +191,7 @@ void Presentation::Backend::fitViewport() {
   }
   scale = s;
   int vw = int(std::lround(width * s)), vh = int(std::lround(height * s));
-  viewport = {(ow - vw) / 2, (oh - vh) / 2, vw, vh};
+  viewport = {in.left + (aw - vw) / 2, in.top + (ah - vh) / 2, vw, vh};
 }
 
 Vec2 Presentation::Backend::windowToScreen(Vec2 p) const {

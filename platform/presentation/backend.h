@@ -113,6 +113,11 @@ struct Presentation::Backend {
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* target = nullptr;  // offscreen
   SDL_Rect viewport{0, 0, 0, 0};  // output pixels
+  /// Margins of the output the screen keeps clear (a phone's notch and rounded corners), in
+  /// output pixels; the bars around the screen still cover them.
+  struct Insets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  } insets;
   float scale = 1;                // output pixels per logical pixel
   TextureCache shapes, texts;
   SDL_Texture* backdropTex = nullptr;

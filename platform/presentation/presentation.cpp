@@ -173,7 +173,18 @@ void Presentation::drawFrame() {
   drawWorld(engine_, b);
   const UiPass pass{Rect{{0, 0}, screenSize(engine_)}, topVeiledObject(engine_)};
   for (Canvas* c : canvasesInOrder(engine_)) drawUiTree(c->gameObject(), rootLayout(*c), 1, b, pass);
+  drawSceneFade(look);
   ++drawn_;
+}
+
+// A new scene comes out of the background colour: drawn over it, fading, in real time. Only the
+// picture changes; the scene runs from its first frame, so no timing of the game waits for it.
+void Presentation::drawSceneFade(const Camera& look) {
+  const float t = float((engine_.time().realtime() - fadeStart_) / kSceneFadeSeconds);
+  if (t >= 1 || fadeStart_ < 0) return;
+  Image veil;
+  veil.color = look.backgroundBottom;
+  backend_->image(veil, Rect{{0, 0}, screenSize(engine_)}, veil.color, 1 - t * t * (3 - 2 * t), 1);
 }
 
 void Presentation::requestScreenshot(std::string path) {
@@ -200,6 +211,11 @@ std::string Presentation::saveScreenshot(const std::string& path) {
 }
 
 void Presentation::draw() {
+  // Every frame, drawn or not, so the fade follows the scene's own start.
+  if (engine_.sceneName() != fadedScene_) {
+    fadedScene_ = engine_.sceneName();
+    fadeStart_ = engine_.time().realtime();
+  }
   const bool timedDue = !settings_.screenshot.empty() && !timedShotDone_ &&
                         engine_.time().realtime() >= settings_.screenshotAt - 1e-9;
   if (!settings_.headless || settings_.drawEveryFrame || timedDue || !pendingShots_.empty()) drawFrame();

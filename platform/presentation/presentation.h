@@ -52,13 +52,18 @@ class Presentation : public System {
 
   struct Backend;
   Backend& backend() { return *backend_; }
+  /// A new scene fades in from the background colour over this many seconds of real time.
+  static constexpr double kSceneFadeSeconds = 0.25;
 
  private:
+  void drawSceneFade(const class Camera& look);
   Engine& engine_;
   PresentationSettings settings_;
   std::unique_ptr<Backend> backend_;
   std::vector<std::string> pendingShots_;
   bool timedShotDone_ = false;
+  std::string fadedScene_;
+  double fadeStart_ = -1;
   int64_t drawn_ = 0;
 };
 

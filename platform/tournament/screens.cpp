@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/download/recording_download.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
@@ -109,6 +110,18 @@ void chart(GameObject& panel, const std::vector<PlatformPanel::Bar>& bars, float
   }
 }
 
+void button(GameObject& b, PlatformPanel& p, const PlatformPanel::Button& what, Color c, float textSize) {
+  auto& img = b.add<Image>();
+  img.color = c;
+  img.sprite = Sprite{SpriteShape::RoundedRect, Finish::Shaded, 0.25f, 0.45f};
+  auto& press = b.add<Button>();
+  press.bind(p, what.handler);
+  press.back = what.back;
+  const Vec2 size = b.get<RectTransform>()->size;
+  auto& t = element(b, "label", {0.5f, 0.5f}, {size.x - 20, size.y - 8}, {}).add<Text>(what.label, textSize);
+  t.shrinkToFit = true;
+}
+
 // The panel's widgets: a dimmed backdrop, a rounded panel with a gold rim, the title, the
 // lines (the first one large and gold: the number that matters) with the tally after the
 // first ones, the chart, and the buttons below (the first one the primary one).
@@ -147,17 +160,15 @@ void buildView(GameObject& root, PlatformPanel& p) {
     y -= chartH;
   }
   y -= 12;
-  for (size_t i = 0; i < p.buttons.size(); ++i, y -= kButtonH + kGap) {
-    GameObject& b = element(panel, p.buttons[i].label, {0.5f, 1}, {340, kButtonH}, {0, y - kButtonH / 2});
-    auto& img = b.add<Image>();
-    img.color = i == 0 ? kButtonColor : kQuietButton;
-    img.sprite = Sprite{SpriteShape::RoundedRect, Finish::Shaded, 0.25f, 0.45f};
-    auto& button = b.add<Button>();
-    button.bind(p, p.buttons[i].handler);
-    button.back = p.buttons[i].back;
-    auto& t = element(b, "label", {0.5f, 0.5f}, {320, kButtonH - 8}, {}).add<Text>(p.buttons[i].label, 34);
-    t.shrinkToFit = true;
-  }
+  for (size_t i = 0; i < p.buttons.size(); ++i, y -= kButtonH + kGap)
+    button(element(panel, p.buttons[i].label, {0.5f, 1}, {340, kButtonH}, {0, y - kButtonH / 2}), p,
+           p.buttons[i], i == 0 ? kButtonColor : kQuietButton, 34);
+  // Apart from the panel, at the foot of the screen: they move nothing of it.
+  constexpr float kFootH = 56;
+  for (size_t i = 0; i < p.footButtons.size(); ++i)
+    button(element(root, p.footButtons[i].label, {0.5f, 0}, {300, kFootH},
+                   {0, 24 + kFootH / 2 + float(i) * (kFootH + kGap)}),
+           p, p.footButtons[i], kQuietButton, 26);
 }
 
 template <class Panel>
@@ -176,8 +187,9 @@ Tournament* PlatformPanel::tournament() const {
 }
 
 bool PlatformPanel::press(const std::string& text) {
-  for (const Button& b : buttons)
-    if (b.label == text) return call(b.handler);
+  for (const auto* list : {&buttons, &footButtons})
+    for (const Button& b : *list)
+      if (b.label == text) return call(b.handler);
   return false;
 }
 
@@ -240,6 +252,10 @@ void PlatformResults::setUp(Tournament& t) {
   });
   method("ClickOnMenu", [this] {
     if (auto* tt = tournament()) tt->raise(PlatformEvent::PlatformExits);
+  });
+  if (engine().service<RecordingDownload>()) footButtons = {{"Download recording", "ClickOnDownloadRecording"}};
+  method("ClickOnDownloadRecording", [this] {
+    if (auto* d = engine().service<RecordingDownload>()) d->request();
   });
 }
 

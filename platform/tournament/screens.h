@@ -3,7 +3,8 @@
 // - Tournament::kScene: the lobby (the best score, the matches played and the last one, buttons
 //   "Play match", "Progression room" and "Leave") or the results of the match just played
 //   (its score, level and tally, its rank and the best score, buttons "Play again", "Lobby"
-//   and "Menu"), whichever Tournament::screen() says;
+//   and "Menu", and "Download recording" at the foot of the screen where the run's recording
+//   can be handed over), whichever Tournament::screen() says;
 // - Tournament::kProgressionRoomScene: the scores of the journal as a bar chart, button "Back".
 // Each screen is a canvas whose root carries a PlatformPanel; its lines and buttons are what
 // the widgets show, and tests read them there. The buttons' handlers are the panel's methods
@@ -41,6 +42,9 @@ class PlatformPanel : public Component {
   /// Past scores, shown after the lines; none: no chart.
   std::vector<Bar> chart;
   std::vector<Button> buttons;
+  /// Buttons at the foot of the screen, apart from the panel: having them or not moves nothing
+  /// else, so a recording's touches land on the same buttons where a build offers none.
+  std::vector<Button> footButtons;
 
   /// Fills the lines and buttons from the platform's state and registers the handlers.
   virtual void setUp(Tournament& t) = 0;

@@ -56,7 +56,9 @@ void UiInput::beginFrame() {
         release(t.position, true);
         break;
     }
-    return;
+    // A touch that ends leaves the pointer to the mouse in the same frame: a press of the
+    // mouse there is not lost.
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return;
   }
   if (in.mouseWentDown())
     press(in.mousePosition());

@@ -14,7 +14,14 @@ namespace {
 TEST(Load, FiftyClientsThroughKillsOfTheServerAndAWorker) {
   pdtest::TempDir dir;
   const std::string data = dir.path().string();
-  const std::vector<std::string> serverOptions = {"--workers", "2", "--reclaim-after", "3"};
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string timeout = "30", reclaim = "31";  // a checked replay takes seconds
+  constexpr double kWindow = 240;
+#else
+  const std::string timeout = "5", reclaim = "6";
+  constexpr double kWindow = 120;
+#endif
+  const std::vector<std::string> serverOptions = {"--workers", "2", "--verify-timeout", timeout, "--reclaim-after", reclaim};
   pdtest::LiveServer server;
   ASSERT_TRUE(server.start(data, serverOptions)) << server.log();
   const int port = server.port();
@@ -24,7 +31,7 @@ TEST(Load, FiftyClientsThroughKillsOfTheServerAndAWorker) {
 
   pd::ChildProcess worker;
   std::vector<std::string> workerArgs = {PEGDROP_SERVER_BINARY, "worker", "--data-dir", data, "--workers", "2",
-                                         "--reclaim-after", "3"};
+                                         "--verify-timeout", timeout, "--reclaim-after", reclaim};
 #if defined(__SANITIZE_ADDRESS__)
   workerArgs.insert(workerArgs.end(), {"--verify-memory", "0"});
 #endif
@@ -34,7 +41,7 @@ TEST(Load, FiftyClientsThroughKillsOfTheServerAndAWorker) {
   // back on its port, the worker a second later, in the middle of the replays. Children are
   // started from this thread, which outlives them (they die with the thread that started them).
   std::atomic<int> acked{0};
-  std::thread clients([&] { pdtest::runLoad(entries, 50, [port] { return port; }, 120, [&](int n) { acked = n; }); });
+  std::thread clients([&] { pdtest::runLoad(entries, 50, [port] { return port; }, kWindow, [&](int n) { acked = n; }); });
   while (acked < 30) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server.process().signal(9);
   server.process().wait(10);
@@ -64,7 +71,7 @@ TEST(Load, FiftyClientsThroughKillsOfTheServerAndAWorker) {
     if (e.verdict["status"] == "verified") ++verifiedPerTicket[e.ticket["ticket"].get<std::string>()];
     if (e.honest) {
       EXPECT_EQ(e.verdict["status"], "verified") << e.verdict.dump();
-      EXPECT_EQ(e.verdict["score"], e.score);
+      EXPECT_EQ(e.verdict.value("score", -1), e.score);
       honestRanked += e.verdict["status"] == "verified";
     } else {
       EXPECT_EQ(e.verdict["status"], "refused") << e.verdict.dump();

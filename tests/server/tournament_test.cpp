@@ -83,6 +83,7 @@ TEST(Tournament, ABadStartIsRefusedWithTheReason) {
       {"--listen nowhere", "expected ADDR:PORT"},
       {"--listen 127.0.0.1:70000", "expected ADDR:PORT"},
       {"--workers -1", "--workers"},
+      {"--verify-timeout 20 --reclaim-after 5", "must be longer than --verify-timeout"},
       {"--game /no/such/pegdrop", "there is no such program"},
       {"--db postgresql://nobody@127.0.0.1:1/none", "cannot connect"},
       {"worker --key " + (dir / "missing.key"), "cannot be read: No such file"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int makersRun = 0;
+// The sound bank runs its makers on threads of its own.
+std::atomic<int> makersRun = 0;
 
 ClipRef counted(std::string name, int frames, int rate = kAudioRate) {
   ++makersRun;
@@ -150,12 +152,12 @@ TEST(BankCache, AHeardBankIsMadeOnceForEveryRunOfTheBuild) {
   makersRun = 0;
   GameRun first(AudioOutput::Manual, file);
   const SoundBank& made = soundBank(first.e, smallDesign);
-  EXPECT_EQ(makersRun, 4);
+  EXPECT_EQ(makersRun.load(), 4);
   ASSERT_TRUE(fs::is_regular_file(file));
 
   GameRun second(AudioOutput::Manual, file);
   const SoundBank& kept = soundBank(second.e, smallDesign);
-  EXPECT_EQ(makersRun, 4) << "read back, not made";
+  EXPECT_EQ(makersRun.load(), 4) << "read back, not made";
   expectSameClips(made.music(), kept.music());
   expectSameClips(made.sfx(), kept.sfx());
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include <cmath>
 #include <vector>
 
@@ -226,6 +229,18 @@ TEST_F(ManualMixer, AClipWithoutSamplesPlaysItsLengthInSilence) {
   EXPECT_EQ(mixer.renderingVoices(), 2) << "both at their last sample";
   render(1);
   EXPECT_EQ(mixer.renderingVoices(), 0) << "and both end together";
+}
+
+// Where there is neither a sound card nor a sound server (a container, CI), asking for the
+// device says so once and plays silently, before the sound library has anything to print.
+TEST(NullOutput, NoSoundDeviceAnywhereIsSaidOnce) {
+  if (std::ifstream("/proc/asound/cards") || std::getenv("XDG_RUNTIME_DIR") || std::getenv("PULSE_SERVER"))
+    GTEST_SKIP() << "this machine may have sound";
+  Engine e;
+  installAudio(e, {.useDevice = true});
+  EXPECT_EQ(e.service<Mixer>()->output(), AudioOutput::Null);
+  ASSERT_EQ(e.log().entries().size(), 1u);
+  EXPECT_EQ(e.log().entries()[0].text, "audio: no sound card or sound server; playing silently");
 }
 
 TEST(NullOutput, MovesVoicesOnAsRealTimePasses) {

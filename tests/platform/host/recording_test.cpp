@@ -116,6 +116,53 @@ TEST(Recording, TheFileReplaysItsFramesAndItsComments) {
   EXPECT_FALSE(info.checksumMatches);
 }
 
+// A page hands its recording over while the run goes on: taken between frames, it is the file
+// that finish() would have written then, and the recording goes on.
+TEST(Recording, ASnapshotIsTheRecordingFinishedThenWhileTheRunGoesOn) {
+  pdtest::TempDir tmp;
+  Options o;
+  o.seed = 7;
+  auto play = [](Engine& e, int from, int to) {
+    for (int i = from; i < to; ++i)
+      e.frame(i == 2 ? std::vector{InputEvent::at(K::TouchDown, {5, 6})} : std::vector<InputEvent>{}, 0.02f);
+  };
+  auto record = [&](const std::string& path, Engine& e, Recorder& rec) {
+    e.trace().keepDigest(true);
+    ASSERT_EQ(rec.open(path, o, "{}"), "");
+    e.journalObserver = [&](const JournalFrame& f) { rec.frame(f); };
+  };
+  std::string snapshot, finishedThen, finishedLater;
+  {
+    Engine e;
+    Recorder rec;
+    record(tmp / "a.txt", e, rec);
+    play(e, 0, 4);
+    snapshot = rec.snapshot(e);
+    play(e, 4, 6);
+    rec.finish(e);
+  }
+  {
+    Engine e;
+    Recorder rec;
+    record(tmp / "b.txt", e, rec);
+    play(e, 0, 4);
+    rec.finish(e);
+  }
+  auto read = [&](const std::string& name) {
+    std::ifstream in(tmp / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(snapshot, read("b.txt"));
+  finishedLater = read("a.txt");
+  RecordingInfo info;
+  ASSERT_FALSE(readRecordingInfo(finishedLater, info));
+  EXPECT_TRUE(info.checksumMatches) << "the snapshot left the recording whole";
+  // The frames after the event count on as one run: the snapshot wrote nothing into the file.
+  EXPECT_NE(finishedLater.find("touch down 5 6\nframes 4\n"), std::string::npos) << finishedLater;
+}
+
 TEST(Recording, MalformedCommentsNameTheirLine) {
   struct Case {
     const char* text;

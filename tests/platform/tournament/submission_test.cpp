@@ -6,7 +6,9 @@
 
 #include "common/frames.h"
 #include "common/temp_dir.h"
+#include "platform/download/recording_download.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/raycast.h"
 #include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 
@@ -203,6 +205,67 @@ TEST_F(SubmissionTest, ResultsDisplayRecordsAnUnconfirmedScoreAndReturnShowsFres
   EXPECT_TRUE(results->tally.empty());
   t->returnToPlatform();
   EXPECT_EQ(t->screen(), PlatformScreen::Lobby) << "results are shown once";
+}
+
+// Where the run's recording can be handed over, the results offer it at the foot of the
+// screen, and nothing else moves: a recorded touch on "Menu" lands on it in every build.
+TEST(ResultsScreen, OffersTheRecordingWhereItCanBeHandedOverAndMovesNothingElse) {
+  struct Shown {
+    std::optional<Vec2> menu, download;
+    std::vector<PlatformPanel::Button> foot;
+    bool pressed = false, servedOnce = false;
+  };
+  auto show = [](bool offered) {
+    Engine e;
+    auto& t = e.provide(std::make_unique<Tournament>(e, 5));
+    e.create("router").add<PlatformSceneRouter>();
+    t.journal().open(MatchJournal::kInMemory);
+    RecordingDownload* download = offered ? &e.provide(std::make_unique<RecordingDownload>()) : nullptr;
+    registerPlatformScreens(e);
+    Shown out;
+    if (!t.beginMatch()) return out;
+    t.submitScore(500, [] {}, [](const std::string&) {});
+    pdtest::runSeconds(e, 0.6);
+    t.returnToPlatform();
+    pdtest::runFrames(e, 1);
+    auto* results = e.findComponent<PlatformResults>();
+    if (!results) return out;
+    out.menu = locateButton(e, "ClickOnMenu", 0);
+    out.download = locateButton(e, "ClickOnDownloadRecording", 0);
+    out.foot = results->footButtons;
+    out.pressed = results->press("Download recording");
+    out.servedOnce = download && download->takeRequest() && !download->takeRequest();
+    return out;
+  };
+  const Shown plain = show(false), offering = show(true);
+  ASSERT_TRUE(plain.menu);
+  EXPECT_TRUE(plain.foot.empty());
+  EXPECT_FALSE(plain.download);
+  EXPECT_FALSE(plain.pressed);
+  ASSERT_EQ(offering.foot.size(), 1u);
+  EXPECT_EQ(offering.menu, plain.menu);
+  ASSERT_TRUE(offering.download);
+  EXPECT_GT(offering.download->y, plain.menu->y + 60) << "at the foot, below the panel";
+  EXPECT_TRUE(offering.pressed);
+  EXPECT_TRUE(offering.servedOnce) << "one press, one hand-over";
+}
+
+TEST_F(SubmissionTest, TheProgressionRoomChartsTheScoresOldestFirstWithTheBestInGold) {
+  t->journal().open(MatchJournal::kInMemory);
+  for (int32_t score : {400, 1290, 90, 1290, 700}) {
+    ASSERT_TRUE(t->beginMatch());
+    t->setMatchLevel("Rows");
+    submit(score);
+    pdtest::runSeconds(e, 0.6);
+  }
+  auto* room = &e.create("room").add<PlatformProgressionRoom>();
+  room->setUp(*t);
+  EXPECT_EQ(room->lines,
+            (std::vector<std::string>{"Best: 1,290", "Matches played: 5", "Last match: Rows, 700"}));
+  std::vector<std::pair<int32_t, bool>> bars;
+  for (const auto& b : room->chart) bars.push_back({b.score, b.best});
+  EXPECT_EQ(bars, (std::vector<std::pair<int32_t, bool>>{{400, false}, {1290, true}, {90, false}, {1290, false},
+                                                         {700, false}}));
 }
 
 }  // namespace

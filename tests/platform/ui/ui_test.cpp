@@ -133,6 +133,14 @@ TEST_F(UiFixture, TheBackKeyPressesTheOpenPanelsBackButtonElseTheScreens) {
   EXPECT_EQ(quits, 1);
 }
 
+TEST_F(UiFixture, AMousePressInTheFrameATouchEndsIsNotLost) {
+  button("play", {270, 480}, {200, 100});
+  frame({InputEvent::at(K::TouchDown, {20, 20})});
+  frame({InputEvent::at(K::TouchUp, {20, 20}), InputEvent::at(K::MouseDown, {270, 480})});
+  frame({InputEvent::at(K::MouseUp, {270, 480})});
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiFixture, LayoutFollowsAnchorsScaleAndScreenSize) {
   // Twice the reference resolution: every canvas unit is two pixels.
   e.provide(std::make_unique<pd::Screen>(pd::Screen{1080, 1920}));

@@ -1,0 +1,25 @@
+#pragma once
+// The browser build's command line: the page's address parameters (?seed=N&bot=1) as options,
+// with what a page always runs with (a recording of the run, push messaging unavailable).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pd {
+
+/// Where a page's run records itself (in the page's own memory, offered as a download).
+inline constexpr const char* kPageRecordingPath = "/tmp/pegdrop-run.txt";
+/// The status push messaging reports in a page, which has no push service.
+inline constexpr const char* kPagePushStatus = "UnavailableInBrowser";
+
+struct PageArguments {
+  std::vector<std::string> args;      // for parseOptions, without the program name
+  std::vector<std::string> problems;  // each names the parameter; any problem stops the start
+  std::vector<std::string> unknown;   // parameters the game does not read, left alone
+};
+
+/// Reads a query ("seed=5&bot=1", without its "?"): seed is a whole number, bot is 1 or 0 (or
+/// given without a value), each at most once.
+PageArguments pageArguments(std::string_view query);
+
+}  // namespace pd
