@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tags.h"
 #include "physics/basket.h"
 #include "physics/bouncer.h"
 #include "physics/cannon_controller.h"
@@ -77,7 +78,7 @@ Board Board::read(pd::Engine& e) {
     for (pd::Shape* s : o.getAll<pd::Shape>()) {
       if (!s->isActiveAndEnabled()) continue;
       if (basketRoot && under(o, basketRoot)) {
-        if (s->isTrigger() && o.compareTag("Basket")) {
+        if (s->isTrigger() && o.compareTag(tags::kBasket)) {
           const pd::ShapeGeometry g = s->geometry();
           pd::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
           for (pd::Vec2 q : g.points) {
@@ -93,7 +94,7 @@ Board Board::read(pd::Engine& e) {
       if (s->isTrigger()) continue;
       if (pd::RigidBody* body = s->attachedBody(); body && body->type() == pd::BodyType::Dynamic) continue;
       Obstacle base;
-      base.ground = o.compareTag("Ground");
+      base.ground = o.compareTag(tags::kGround);
       if (auto* peg = o.get<PegController>()) {
         if (peg->isHit) continue;  // lit by the last shot: about to go
         base.peg = int(b.pegs.size());

@@ -9,6 +9,7 @@
 #include "app/scene_names.h"
 #include "boosters/booster_button_controller.h"
 #include "boosters/boosters_controller.h"
+#include "core/tags.h"
 #include "match/game_manager.h"
 #include "physics/basket.h"
 #include "physics/cannon_controller.h"
@@ -64,7 +65,7 @@ std::vector<ReleasedBooster> releasedBoosters(const pd::Engine& e) {
 }
 
 bool litPegsRemain(const pd::Engine& e) {
-  for (pd::GameObject* p : e.findAllWithTag("Peg"))
+  for (pd::GameObject* p : e.findAllWithTag(tags::kPeg))
     if (auto* peg = p->get<PegController>(); peg && peg->isHit) return true;
   return false;
 }
@@ -253,7 +254,7 @@ void BotPlayer::useBoosters() {
     return;
   if (has(BoosterTypes::Blast)) {
     int near = 0, left = 0;
-    for (pd::GameObject* p : engine().findAllWithTag("Peg")) {
+    for (pd::GameObject* p : engine().findAllWithTag(tags::kPeg)) {
       auto* peg = p->get<PegController>();
       if (!peg || peg->isHit || peg->pegType != PegTypes::Orange) continue;
       ++left;

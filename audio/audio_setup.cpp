@@ -3,6 +3,7 @@
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
 #include "audio/sound_design.h"
+#include "core/tags.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/engine/engine.h"
@@ -10,7 +11,7 @@
 namespace pegdrop {
 
 OrvelAudioManager& AddMusicManager(pd::GameObject& obj) {
-  obj.setTag("MusicPlayer");
+  obj.setTag(tags::kMusicPlayer);
   auto& source = obj.add<pd::AudioSource>();
   auto& manager = obj.add<OrvelAudioManager>();
   manager.musicAso = &source;

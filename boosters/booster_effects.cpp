@@ -7,6 +7,7 @@
 #include "core/match.h"
 #include "core/match_services.h"
 #include "core/sound_numbers.h"
+#include "core/tags.h"
 #include "physics/basket.h"
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
@@ -53,7 +54,7 @@ bool BoostersController::ActivateBoosterIngame(BoosterTypes boosterID) {
 pd::GameObject* BoostersController::BallToCentreOn() const {
   CannonController* cannon = CannonController::instance;
   if (cannon && InPlay(cannon->currentBall.get())) return cannon->currentBall.get();
-  for (pd::GameObject* ball : engine().findAllWithTag("Ball"))
+  for (pd::GameObject* ball : engine().findAllWithTag(tags::kBall))
     if (InPlay(ball)) return ball;
   return nullptr;
 }
@@ -98,7 +99,7 @@ bool BoostersController::Blast() {
   Pulse(engine(), pd::ImpactStrength::Heavy);
   // All pegs in reach are collected first: the hits below may remove or add pegs.
   std::vector<pd::Ref<PegController>> inReach;
-  for (pd::GameObject* o : engine().findAllWithTag("Peg")) {
+  for (pd::GameObject* o : engine().findAllWithTag(tags::kPeg)) {
     auto* peg = o->get<PegController>();
     if (!peg || peg->isHit || peg->isAboutToDestroy) continue;
     if (pd::distance(o->position(), at) <= blastRadius) inReach.emplace_back(peg);

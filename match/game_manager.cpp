@@ -6,6 +6,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "core/match_services.h"
+#include "core/tags.h"
 #include "match/feedback_controller.h"
 #include "match/level_controller.h"
 #include "physics/peg_controller.h"
@@ -158,7 +159,7 @@ int GameManager::LevelIndexFor(float v, int count) {
 
 void GameManager::GetLevelData() {
   // Levels left in the scene neither show nor count.
-  for (pd::GameObject* o : engine().findAllWithTag("GameLevel")) o->setActive(false);
+  for (pd::GameObject* o : engine().findAllWithTag(tags::kGameLevel)) o->setActive(false);
 
   const int count = int(availableLevels.size());
   // The level is drawn before the booster deal: GameManager starts before the booster bar,
@@ -179,7 +180,7 @@ void GameManager::GetLevelData() {
   level.setActive(true);
   selectedlevel = level.get<LevelController>();
 
-  auto pegs = engine().findAllWithTag("Peg");
+  auto pegs = engine().findAllWithTag(tags::kPeg);
   totalPegsInLevel = int(pegs.size());
   std::vector<PegController*> missionPegs;
   for (size_t i = 0; i < pegs.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "audio/sfx_player.h"
 #include "core/feedback_items.h"
 #include "core/sound_numbers.h"
+#include "core/tags.h"
 #include "match/game_manager.h"
 #include "physics/peg_controller.h"
 #include "platform/ui/widgets.h"
@@ -58,7 +59,7 @@ void GameManager::RegisterDestroyedMissionPeg(int amount) {
 
 void GameManager::DestroyHitPegs() {
   std::vector<pd::Ref<PegController>> hit;
-  for (pd::GameObject* o : engine().findAllWithTag("Peg"))
+  for (pd::GameObject* o : engine().findAllWithTag(tags::kPeg))
     if (auto* peg = o->get<PegController>(); peg && peg->isHit) hit.emplace_back(peg);
   for (size_t i = 0; i < hit.size(); ++i)
     if (PegController* peg = hit[i].get()) peg->DieDelayed(float(i) * kPegClearInterval);

@@ -11,6 +11,7 @@
 #include "core/match_services.h"
 #include "core/particle_numbers.h"
 #include "core/sound_numbers.h"
+#include "core/tags.h"
 #include "physics/bouncer.h"
 #include "physics/camera_controller.h"
 #include "physics/cannon_controller.h"
@@ -92,9 +93,9 @@ void BallController::stepUpdate() {
 void BallController::onCollisionEnter(const pd::Collision& c) {
   if (!c.other) return;
   pd::GameObject& other = *c.other;
-  if (other.compareTag("Ground")) HitGround();
+  if (other.compareTag(tags::kGround)) HitGround();
   const double now = engine().time().time();
-  if (other.compareTag("Peg")) {
+  if (other.compareTag(tags::kPeg)) {
     hasTouchedSomething = true;
     if (auto* peg = other.get<PegController>()) {
       const bool wasLit = peg->isHit;
@@ -106,7 +107,7 @@ void BallController::onCollisionEnter(const pd::Collision& c) {
     if (std::find(touchingPegs_.begin(), touchingPegs_.end(), &other) == touchingPegs_.end())
       touchingPegs_.push_back(&other);
   }
-  if (other.compareTag("Bouncer")) {
+  if (other.compareTag(tags::kBouncer)) {
     lastNewTouchAt_ = now;
     HitBouncer(other, c);
   }
@@ -151,8 +152,8 @@ void BallController::HitBouncer(pd::GameObject& bumper, const pd::Collision& c) 
 }
 
 void BallController::onTriggerEnter(pd::GameObject& zone) {
-  if (zone.compareTag("Basket")) EnterBasket(zone);
-  if (zone.compareTag("FinalPrizeBasket")) EnterPrizeBasket(zone);
+  if (zone.compareTag(tags::kBasket)) EnterBasket(zone);
+  if (zone.compareTag(tags::kFinalPrizeBasket)) EnterPrizeBasket(zone);
 }
 
 void BallController::EnterBasket(pd::GameObject& zone) {
@@ -190,7 +191,7 @@ void BallController::CheckProximityForCameraZoom() {
   if (!match || match->GetRemainingMissionPegs() != 1) return;
   // Measure to the last orange peg still unhit: the close-up is there to show that peg.
   pd::GameObject* last = nullptr;
-  for (pd::GameObject* o : engine().findAllWithTag("Peg")) {
+  for (pd::GameObject* o : engine().findAllWithTag(tags::kPeg)) {
     auto* peg = o->get<PegController>();
     if (peg && peg->pegType == PegTypes::Orange && !peg->isHit) {
       last = o;

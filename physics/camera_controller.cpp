@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tags.h"
 #include "platform/render/camera.h"
 
 namespace pegdrop {
@@ -36,7 +37,7 @@ float CameraController::zoomAmount() const {
 }
 
 void CameraController::TriggerZoom() {
-  const auto balls = engine().findAllWithTag("Ball");
+  const auto balls = engine().findAllWithTag(tags::kBall);
   if (balls.empty()) {
     engine().log().info("There's no ball in scene");
     return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/particle_numbers.h"
+#include "core/tags.h"
 #include "physics/ball_controller.h"
 #include "physics/basket.h"
 #include "physics/bouncer.h"
@@ -203,7 +204,7 @@ pd::ParticleSystem& burst(pd::GameObject& root, int count, pd::Range speed, pd::
 
 pd::Template ballTemplate() {
   return {"Ball", [](pd::GameObject& root) {
-            root.setTag("Ball");
+            root.setTag(tags::kBall);
             auto& rb = root.add<pd::RigidBody>(pd::BodyType::Dynamic);
             rb.setContinuous(true);
             auto& shape = root.add<pd::CircleShape>(kBallRadius);
@@ -221,7 +222,7 @@ pd::Template ballTemplate() {
 
 void addPeg(pd::GameObject& levelRoot, const PegSpec& layout) {
   pd::GameObject& peg = levelRoot.createChild(fmt::format("Peg-{}", levelRoot.children().size()));
-  peg.setTag("Peg");
+  peg.setTag(tags::kPeg);
   peg.setLocalPosition({layout.x, layout.y});
   peg.setLocalRotation(layout.brick ? layout.angle : 0);
   const Vec2 size = layout.brick ? Vec2{kBrickLength, kBrickThickness} : Vec2{2 * kPegRadius, 2 * kPegRadius};
@@ -254,7 +255,7 @@ void addPeg(pd::GameObject& levelRoot, const PegSpec& layout) {
 
 void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& layout) {
   pd::GameObject& b = levelRoot.createChild(fmt::format("Bouncer-{}", levelRoot.children().size()));
-  b.setTag("Bouncer");
+  b.setTag(tags::kBouncer);
   b.setLocalPosition({layout.x, layout.y});
   b.add<pd::CircleShape>(layout.radius).setMaterial(kPegMaterial);
   const Vec2 d{2 * layout.radius, 2 * layout.radius};
@@ -344,7 +345,7 @@ pd::GameObject& buildMainBasket(pd::Engine& e) {
 
   // The catch zone fills the bowl between the lips, so a ball that drops inside is caught.
   pd::GameObject& zone = basket.createChild("catchZone");
-  zone.setTag("Basket");
+  zone.setTag(tags::kBasket);
   zone.setLocalPosition({0, -kDepth * 0.5f});
   zone.add<pd::BoxShape>(Vec2{kWidth - 4 * kLip, kDepth}).setTrigger(true);
 
@@ -378,7 +379,7 @@ pd::GameObject& buildPrizeBaskets(pd::Engine& e) {
     top.setLocalPosition({0, 0.31f});
     sprite(top, {pd::SpriteShape::Rect}, {kPrizeBasketWidth - 0.08f, 0.05f}, kGoldRim, kBasketOrder + 1);
     pd::GameObject& zone = pb.createChild("zone");
-    zone.setTag("FinalPrizeBasket");
+    zone.setTag(tags::kFinalPrizeBasket);
     zone.add<pd::BoxShape>(Vec2{kPrizeBasketWidth - 0.16f, 0.5f}).setTrigger(true);
     auto& prize = pb.add<FinalPrizeBasket>();
     prize.basketPrize = kPrizes[i];

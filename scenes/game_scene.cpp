@@ -7,6 +7,7 @@
 #include "audio/settings_panel_controller.h"
 #include "boosters/boosters_controller.h"
 #include "core/feedback_items.h"
+#include "core/tags.h"
 #include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
@@ -83,7 +84,7 @@ void buildBoardFrame(pd::Engine& e) {
         .sortOrder = -5;
   }
   pd::GameObject& ground = e.create("Ground");
-  ground.setTag("Ground");
+  ground.setTag(tags::kGround);
   ground.add<pd::EdgeShape>(Vec2{-kWallX - 1, kGroundY}, Vec2{kWallX + 1, kGroundY});
   walls.createChild("ceiling").add<pd::EdgeShape>(Vec2{-kWallX, kCeilingY}, Vec2{kWallX, kCeilingY});
 }

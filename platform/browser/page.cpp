@@ -187,6 +187,17 @@ EM_JS(void, pageReportRunEnded, (int code), {
   p.ended = code;
 });
 
+EM_JS(void, pageKeepButtonWanted, (), {
+  var p = window.pegdrop = window.pegdrop || {};
+  Module.pegdropKept = typeof p.locate === 'string' ? p.locate : "";
+  p.locate = undefined;
+});
+
+EM_JS(void, pageReportButton, (const char* handler, int found, float x, float y), {
+  var p = window.pegdrop = window.pegdrop || {};
+  p.located = {handler: UTF8ToString(handler), found: !!found, x: x, y: y};
+});
+
 // clang-format on
 
 }  // namespace
@@ -274,6 +285,15 @@ void reportScreen(float left, float top, float scale) {
 
 void reportRunEnded(int code) {
   pageReportRunEnded(code);
+}
+
+std::string takeButtonWanted() {
+  pageKeepButtonWanted();
+  return kept();
+}
+
+void reportButton(const std::string& handler, bool found, float x, float y) {
+  pageReportButton(handler.c_str(), found ? 1 : 0, x, y);
 }
 
 }  // namespace pd::page

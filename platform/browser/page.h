@@ -52,5 +52,11 @@ void reportFirstFrame();
 void reportFrame(double costMs, const std::string& scene);
 void reportScreen(float left, float top, float scale);
 void reportRunEnded(int code);
+/// The handler of a button a test asks to find (window.pegdrop.locate = "ClickOnPlayButton"),
+/// taken once; empty when none is asked for.
+std::string takeButtonWanted();
+/// Where that button's centre is on the page, in CSS pixels (window.pegdrop.located); found
+/// false when no active button calls it.
+void reportButton(const std::string& handler, bool found, float x, float y);
 
 }  // namespace pd::page

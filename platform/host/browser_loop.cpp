@@ -102,8 +102,23 @@ class PageLoop {
       page::reportScreen(float(v.x), float(v.y), backend_.scale);
     }
     for (const std::string& p : kept_.sync()) engine_.log().deviceWarning(p);
+    if (std::string wanted = page::takeButtonWanted(); !wanted.empty()) locate(wanted);
     if (auto* d = engine_.service<RecordingDownload>(); d && d->takeRequest()) offerRecording(false);
     if (engine_.quitRequested()) end();
+  }
+
+  // For tests: a button's centre on the page, from its logical position on the screen.
+  void locate(const std::string& handler) {
+    const auto at = engine_.automation().locateButton ? engine_.automation().locateButton(handler, 0)
+                                                      : std::nullopt;
+    int ww = 0, ow = 0, oh = 0, wh = 0;
+    SDL_GetWindowSize(backend_.window, &ww, &wh);
+    SDL_GetRendererOutputSize(backend_.renderer, &ow, &oh);
+    const float density = ww > 0 ? ow / float(ww) : 1;
+    const SDL_Rect& v = backend_.viewport;
+    const float x = at ? (v.x + at->x * backend_.scale) / density : 0;
+    const float y = at ? (v.y + at->y * backend_.scale) / density : 0;
+    page::reportButton(handler, at.has_value(), x, y);
   }
 
   void offerRecording(bool finished) {

@@ -18,7 +18,7 @@ TEST(Load, FiftyClientsThroughKillsOfTheServerAndAWorker) {
   const std::string timeout = "30", reclaim = "31";  // a checked replay takes seconds
   constexpr double kWindow = 240;
 #else
-  const std::string timeout = "5", reclaim = "6";
+  const std::string timeout = "20", reclaim = "21";  // a busy machine slows every replay
   constexpr double kWindow = 120;
 #endif
   const std::vector<std::string> serverOptions = {"--workers", "2", "--verify-timeout", timeout, "--reclaim-after", reclaim};

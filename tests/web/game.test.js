@@ -1,0 +1,132 @@
+// The game in a phone-sized headless Chromium, played by touch: the page loads cleanly, help
+// pages by a swipe, a setting survives a reload, a match is played by swipes and taps, and a
+// bot's match ends at the results, whose recording verifies on the desktop.
+// PEGDROP_SITE: the built site (build/web); PEGDROP_NATIVE: the desktop game that verifies;
+// PEGDROP_SHOTS: where the screenshots go, to be looked at.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { serve } = require('./lib/site');
+const { openPhone } = require('./lib/phone');
+const { firstFrame, waitForScene, tapButton, swipe, watch } = require('./lib/game');
+
+const root = path.resolve(__dirname, '../..');
+const site = process.env.PEGDROP_SITE || path.join(root, 'build/web');
+const native = process.env.PEGDROP_NATIVE || path.join(root, 'build/release/pegdrop');
+const shots = process.env.PEGDROP_SHOTS || path.join(root, 'build/web-shots');
+fs.mkdirSync(shots, { recursive: true });
+
+let server;
+test.before(async () => {
+  server = await serve(site);
+});
+test.after(async () => {
+  await server.close();
+});
+
+async function phoneAt(query = '') {
+  const phone = await openPhone();
+  const log = watch(phone.page);
+  await phone.page.goto(server.url + query);
+  await firstFrame(phone.page);
+  return { ...phone, log };
+}
+
+test('the menu loads with no console error and the help pages by a swipe', async () => {
+  const { page, log, close } = await phoneAt();
+  try {
+    await waitForScene(page, 'Menu');
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(shots, 'menu.png') });
+    await tapButton(page, 'DisplayHelpPanel');
+    const next = await tapButton(page, 'ClickOnNextButton');
+    // Back to the first slide by a swipe to the right across the slide.
+    await page.waitForTimeout(800);
+    await swipe(page, { x: 90, y: next.y - 250 }, { x: 320, y: next.y - 250 });
+    await page.waitForTimeout(800);
+    await tapButton(page, 'CloseHelpPanel');
+    assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('a setting changed by touch is kept across a reload', async () => {
+  const { page, log, close } = await phoneAt();
+  try {
+    await waitForScene(page, 'Menu');
+    await tapButton(page, 'DisplaySettingsPanel');
+    await log.waitForLine(/^Haptic status: 1$/);
+    await tapButton(page, 'ClickOnHapticButton');
+    await log.waitForLine(/^Haptic Button Clicked - Current State: 1$/);
+    await tapButton(page, 'CloseSettingsPanel');
+    await page.waitForTimeout(500);  // past the frame that stores it
+    log.lines.length = 0;
+    await page.reload();
+    await firstFrame(page);
+    await waitForScene(page, 'Menu');
+    await tapButton(page, 'DisplaySettingsPanel');
+    await log.waitForLine(/^Haptic status: 0$/);
+    assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('a match is played by swipes and taps to its results', { timeout: 300000 }, async () => {
+  const { page, log, close } = await phoneAt('?seed=5');
+  try {
+    await waitForScene(page, 'Menu');
+    await tapButton(page, 'ClickOnPlayButton');
+    await tapButton(page, 'ClickOnPlayMatch', 20000);
+    await waitForScene(page, 'Game');
+    await log.waitForLine(/^totalPegsInLevel/);
+    await page.waitForTimeout(3500);  // the countdown
+    const middle = { x: 195, y: 500 };
+    for (let shot = 0; shot < 3; shot++) {
+      // Turn the cannon with a sideways swipe, then fire with a tap that does not swipe.
+      await swipe(page, middle, { x: middle.x + (shot % 2 ? -60 : 60), y: middle.y });
+      await page.waitForTimeout(300);
+      const fired = log.lines.filter((l) => l.startsWith('ballsInScene: 1')).length;
+      await page.touchscreen.tap(middle.x, middle.y);
+      await log.waitForLine(/^ballsInScene: 1$/, 10000);
+      if (shot === 0) {
+        await page.waitForTimeout(700);
+        await page.screenshot({ path: path.join(shots, 'shot.png') });
+      }
+      const until = Date.now() + 40000;
+      while (log.lines.filter((l) => l === 'ballsInScene: 0').length <= fired && Date.now() < until)
+        await page.waitForTimeout(200);
+    }
+    // Leave through the quit button: the tally follows and submits by a tap.
+    await tapButton(page, 'ClickOnQuitButton');
+    await tapButton(page, 'ClickOnConfirmQuitButton');
+    await tapButton(page, 'ClickOnSubmitButton', 60000);
+    await page.screenshot({ path: path.join(shots, 'tally.png') });
+    await waitForScene(page, 'Platform', 60000);
+    assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('a bot match reaches the results, and its recording verifies on the desktop', { timeout: 400000 }, async () => {
+  const { page, log, context, close } = await phoneAt('?seed=3&bot=1');
+  try {
+    const results = await tapButton(page, 'ClickOnDownloadRecording', 300000).catch(() => null);
+    assert.ok(results, 'the results offer the recording');
+    const download = await page.waitForEvent('download', { timeout: 30000 });
+    const file = path.join(shots, 'bot-match.txt');
+    await download.saveAs(file);
+    await page.screenshot({ path: path.join(shots, 'results.png') });
+    const verdict = execFileSync(native, ['verify', file], { encoding: 'utf8' });
+    assert.match(verdict, /verified/);
+    assert.deepStrictEqual(log.errors, []);
+    void context;
+  } finally {
+    await close();
+  }
+});
