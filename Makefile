@@ -13,7 +13,10 @@ CLANG_BUILD ?= build/clang-release
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: play test build deps bench asan test-asan test-tsan soak fuzz tidy clang cross-verify clean
+WEB_BUILD ?= build/emscripten
+PORT ?= 8080
+
+.PHONY: play test build deps bench asan test-asan test-tsan soak fuzz tidy web web-serve clang cross-verify clean
 
 deps:
 	scripts/install-deps
@@ -79,6 +82,18 @@ tidy: build
 	scripts/install-deps tidy
 	run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/($(TIDY_DIRS))/' >$(BUILD)/tidy.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(BUILD)/tidy.log; exit 1; }
+
+# The browser game: a static site in build/web (and the same game for Node in build/web-node).
+# Its libraries are built once from Debian's sources into ~/.cache/pegdrop/web-libs.
+# emscripten's JavaScript optimizer needs Debian's acorn module.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	scripts/install-deps web
+	cmake --preset web -DPEGDROP_WEB_LIBS="$$(JOBS=$(JOBS) scripts/web-libs)" >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	scripts/web-serve $(PORT)
 
 clean:
 	rm -rf build

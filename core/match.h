@@ -25,6 +25,9 @@ class Match : public MatchState {
   virtual int GetPegScoreByType(int type) const = 0;
   /// The chain bonus of the next hit: (chain length - 1) x the chain step, never below 0.
   virtual float GetCumulativeScore() const = 0;
+  /// The score of a hit of a peg of this kind that is already in the touch chain: (chain
+  /// bonus + kind score) x the score multiplier.
+  virtual float GetHitScore(int type) const = 0;
   virtual void AddScore(float score) = 0;
   virtual void AddBonusScore(float amount) = 0;
   virtual void UpdateTotalDestroyedPegs(int amount) = 0;

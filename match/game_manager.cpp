@@ -6,6 +6,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "core/match_services.h"
+#include "core/score_ledger.h"
 #include "core/tags.h"
 #include "match/feedback_controller.h"
 #include "match/level_controller.h"
@@ -98,23 +99,15 @@ void GameManager::onStart() {
 // --- score ledger ----------------------------------------------------------------------------
 
 int GameManager::GetPegScoreByType(int type) const {
-  switch (type) {
-    case int(PegTypes::Normal):
-      return normalPegScore;
-    case int(PegTypes::Orange):
-      return orangePegScore;
-    case int(PegTypes::BonusBooster):
-      return bonusPegScore;
-    case int(PegTypes::Special):
-      return specialPegScore;
-    default:
-      return -1;
-  }
+  return ledger::PegScore(type);
 }
 
 float GameManager::GetCumulativeScore() const {
-  float bonus = float(int(touchedPegsBySingleBall.size()) - 1) * float(cumulativeHitScoreIncrease);
-  return bonus < 0 ? 0.f : bonus;
+  return ledger::ChainBonus(int(touchedPegsBySingleBall.size()));
+}
+
+float GameManager::GetHitScore(int type) const {
+  return ledger::HitScore(int(touchedPegsBySingleBall.size()), type, currentScoreMultiplier);
 }
 
 void GameManager::AddScore(float score) {
@@ -128,12 +121,11 @@ void GameManager::UpdateScoreUI() {
 }
 
 int GameManager::GetTimeScore() const {
-  return remainigTimeScore * int(std::trunc(remainingTime));
+  return ledger::TimeScore(remainingTime);
 }
 
 int GameManager::GetFinalScore() {
-  int score = int(std::trunc(gameScore)) + GetTimeScore();
-  if (isClearedAllMissionItems) score += clearAllMissionItemsScore;
+  const int score = ledger::FinalScore(gameScore, remainingTime, isClearedAllMissionItems);
   engine().log().info(fmt::format("Final Score: {}", score));
   return score;
 }

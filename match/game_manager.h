@@ -64,6 +64,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   // --- score ledger --------------------------------------------------------------------------
   int GetPegScoreByType(int type) const override;
   float GetCumulativeScore() const override;
+  float GetHitScore(int type) const override;
   void AddScore(float score) override;
   void UpdateScoreUI();
   void AddRoundScore(float _rScore) { roundScore += _rScore; }

@@ -102,8 +102,7 @@ void PegController::MarkPegAsHit() {
   if (!match) return;
 
   const int kindScore = match->GetPegScoreByType(int(pegType));
-  const float hitScore =
-      (match->GetCumulativeScore() + float(kindScore)) * float(MatchState::currentScoreMultiplier);
+  const float hitScore = match->GetHitScore(int(pegType));
   if (OrvelParticleManager::instance)
     OrvelParticleManager::instance->CreateScoreGfx(
         hitScore, gameObject().position() + pd::Vec2{0, -kPopupDrop}, 0, false);

@@ -12,7 +12,20 @@
 //
 // Routines are started on a component (Component::startRoutine) and are driven by the
 // engine's frame loop; they never run concurrently with anything else.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace pd::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace pd::coro
+#else
+// The browser build's C++ library still keeps coroutines under experimental.
+#include <experimental/coroutine>
+namespace pd::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace pd::coro
+#endif
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,14 +47,14 @@ class Task {
  public:
   struct promise_type {
     Wait wait;
-    std::coroutine_handle<promise_type> child;  // a nested routine to run first
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::coroutine_handle<promise_type> child;  // a nested routine to run first
+    Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { throw; }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Task() = default;
   explicit Task(Handle h) : handle_(h) {}

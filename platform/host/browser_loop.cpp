@@ -142,8 +142,8 @@ class PageLoop {
   void end() {
     emscripten_cancel_main_loop();
     engine_.trace().flush();
+    // ended_ is kept: what it holds (the engine, the window) must outlive the last frame shown.
     const int code = ended_ ? ended_(0) : 0;
-    ended_ = nullptr;
     kept_.sync();
     offerRecording(true);
     page::reportRunEnded(code);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/engine/number_text.h"
+
 namespace pd {
 
 namespace {
@@ -17,9 +19,7 @@ std::optional<T> readWhole(std::string_view s, T lo, T hi) {
 
 std::optional<double> realIn(std::string_view s, double lo, double hi) {
   double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
-    return std::nullopt;
+  if (!readNumber(s, v) || v < lo || v > hi) return std::nullopt;
   return v;
 }
 

@@ -58,6 +58,11 @@ struct Viewer {
 }  // namespace
 
 int runReplayWindow(Engine& engine, const Options& options, Script recording) {
+#ifdef __EMSCRIPTEN__
+  // Its loop waits for the viewer's keys, which a page cannot do.
+  std::fprintf(stderr, "pegdrop: replay needs the desktop game; pegdrop verify replays headless\n");
+  return 2;
+#endif
   Presentation* p = engine.service<Presentation>();
   if (!p || !p->backend().window) {
     std::fprintf(stderr,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <memory>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
@@ -296,7 +297,10 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
     }
   }
 
-  Engine engine;
+  // In a browser the frame loop goes on after runGame has returned: the engine is owned by the
+  // function that ends the run.
+  auto owned = std::make_shared<Engine>();
+  Engine& engine = *owned;
   if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
@@ -324,29 +328,33 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return verifyVerdict(nullptr, rec, recording, verifying, problem);
   }
   engine.loadSceneNow(first);
-  int code = 0;
-  if (mode == Mode::Replay)
-    code = runReplayWindow(engine, o, std::move(*script));
-  else
-    code = o.headless ? runHeadless(engine, o, std::move(script)) : runWindowed(engine, o);
-  if (!o.record.empty()) {
-    recorder.finish(engine);
-    engine.journalObserver = nullptr;
-  }
-  if (mode == Mode::Verify) code = verifyVerdict(&engine, rec, recording, verifying);
-  // A file that was asked for and is not whole fails the run; each was reported as it failed.
-  if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() || !recorder.problem().empty())
-    return code ? code : 1;
-  if (mode == Mode::Verify) return code;
-  if (o.bot && code == 0) {
-    const Tournament* t = engine.service<Tournament>();
-    if (!t || t->submissions().empty()) {
-      std::fprintf(stderr, "pegdrop: --bot: the run ended in the scene \"%s\" without a submitted score\n",
-                   engine.sceneName().c_str());
-      return 1;
+  auto end = [owned, recorded = &recorder, record = !o.record.empty(), verify = mode == Mode::Verify, bot = o.bot, rec,
+              recording, verifying](int code) {
+    Engine& engine = *owned;
+    Recorder& recorder = *recorded;
+    if (record) {
+      recorder.finish(engine);
+      engine.journalObserver = nullptr;
     }
-  }
-  return code;
+    if (verify) code = verifyVerdict(&engine, rec, recording, verifying);
+    // A file that was asked for and is not whole fails the run; each was reported as it failed.
+    if (!engine.trace().fileProblem().empty() || !engine.log().fileProblem().empty() ||
+        !recorder.problem().empty())
+      return code ? code : 1;
+    if (verify) return code;
+    if (bot && code == 0) {
+      const Tournament* t = engine.service<Tournament>();
+      if (!t || t->submissions().empty()) {
+        std::fprintf(stderr, "pegdrop: --bot: the run ended in the scene \"%s\" without a submitted score\n",
+                     engine.sceneName().c_str());
+        return 1;
+      }
+    }
+    return code;
+  };
+  if (mode == Mode::Replay) return end(runReplayWindow(engine, o, std::move(*script)));
+  if (o.headless) return end(runHeadless(engine, o, std::move(script)));
+  return runWindowedThen(engine, o, end);
 }
 
 }  // namespace pd

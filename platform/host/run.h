@@ -36,8 +36,12 @@ std::optional<int> prepareEngine(Engine& engine, const Options& options, const G
 /// Runs frames of options.dt until the script, --frames or --seconds ends the run.
 int runHeadless(Engine& engine, const Options& options, std::optional<Script> script = std::nullopt);
 
-/// Runs frames in a window until it is closed. Provided by the presentation layer.
+/// Runs frames in a window until it is closed (not in a browser, whose page cannot block).
 int runWindowed(Engine& engine, const Options& options);
+/// Runs frames in a window until it is closed, then returns what ended(loop's code) returns.
+/// In a browser it returns 0 at once: the page's animation frames run the loop, and its last
+/// frame calls ended, so whatever ended owns lives as long as the loop.
+int runWindowedThen(Engine& engine, const Options& options, const std::function<int(int)>& ended);
 /// Why no window can be shown (no display, no video at all); empty when one can.
 std::string displayProblem();
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 
+#include "platform/engine/number_text.h"
 #include "platform/engine/time.h"
 #include "platform/tournament/platform_client.h"
 
@@ -41,10 +42,7 @@ constexpr double kMaxDegrees = 1e6;
 constexpr double kMaxButtonIndex = 1e6;
 
 bool toNumber(const std::string& s, double& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+  return readNumber(s, out);
 }
 
 // The text after the first n words of a line, trimmed.
@@ -62,10 +60,7 @@ std::string restAfter(std::string_view line, int n) {
 
 // Floats are read as floats: a recording's shortest text of a float gives that float back.
 bool toFloat(const std::string& s, float& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+  return readNumber(s, out);
 }
 
 // A single letter or digit, or a key's name as the window gives it ("Escape", "Left Shift").

@@ -75,4 +75,8 @@ int runWindowed(Engine& engine, const Options& options) {
   return 0;
 }
 
+int runWindowedThen(Engine& engine, const Options& options, const std::function<int(int)>& ended) {
+  return ended(runWindowed(engine, options));
+}
+
 }  // namespace pd

@@ -1,6 +1,5 @@
 #include "platform/presentation/backend.h"
 
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>

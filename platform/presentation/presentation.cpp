@@ -1,6 +1,8 @@
 #include "platform/presentation/presentation.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL_image.h>
+#endif
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -202,9 +204,15 @@ std::string Presentation::saveScreenshot(const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
   if (!s) return fmt::format("cannot hold the frame ({})", SDL_GetError());
+#ifdef __EMSCRIPTEN__
+  // The browser build leaves PNG writing out; its page takes pictures of its own canvas.
+  SDL_FreeSurface(s);
+  return fmt::format("cannot write {}: the browser game writes no PNG files", path);
+#else
   int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) return fmt::format("cannot write the file ({})", IMG_GetError());
+#endif
   // Out of the trace: a replay takes no pictures, and it must trace the same.
   engine_.log().deviceInfo(fmt::format("screenshot: {} ({} x {})", path, p.width, p.height));
   return {};

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,14 +45,8 @@ std::vector<PushError> flattenErrors(const std::vector<PushError>& errors) {
 
 std::string PushService::freshToken() {
   unsigned char bytes[16];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += size_t(n);
-  }
-  if (got < sizeof bytes) {
+  // getentropy is in every C library the game is built with (getrandom is not).
+  if (::getentropy(bytes, sizeof bytes) != 0) {
     // Kernels without getrandom: the library's own device, still not the run's seed.
     std::random_device rd;
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(rd());
