@@ -65,10 +65,11 @@ clang:
 	cmake --preset clang-release -DPEGDROP_WERROR=$(WERROR) >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS) --target pegdrop
 
-# One game on every build: the release and clang builds each record CROSS_MATCHES bot matches,
-# and every other build (asan too) verifies each recording.
+# One game on every native build: the release and clang builds each record CROSS_MATCHES bot
+# matches, and every other build (asan too) verifies each recording.
 cross-verify: build clang asan
-	JOBS=$(JOBS) scripts/cross-verify $(CROSS_MATCHES)
+	CROSS_BUILDS="release=$(BUILD)/pegdrop;clang=$(CLANG_BUILD)/pegdrop;asan=$(ASAN_BUILD)/pegdrop@verify" \
+	  JOBS=$(JOBS) scripts/cross-verify $(CROSS_MATCHES)
 
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
 fuzz:
