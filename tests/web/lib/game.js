@@ -31,12 +31,22 @@ async function tapButton(page, handler, timeout = 15000) {
   for (;;) {
     const at = await locate(page, handler);
     if (at) {
-      await page.touchscreen.tap(at.x, at.y);
+      await press(page, at);
       return at;
     }
     if (Date.now() > until) throw new Error(`no button ${handler} on screen`);
     await page.waitForTimeout(200);
   }
+}
+
+/** A finger down and up again on one point, held across a few frames as a person's tap is
+ * (a slow headless page draws few frames a second). */
+async function press(page, at, holdMs = 400) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+  await new Promise((r) => setTimeout(r, holdMs));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
 }
 
 /** A finger from one point to another in steps, as a swipe. */
@@ -73,4 +83,4 @@ function watch(page) {
   return { lines, errors, waitForLine };
 }
 
-module.exports = { firstFrame, waitForScene, locate, tapButton, swipe, watch };
+module.exports = { firstFrame, waitForScene, locate, tapButton, press, swipe, watch };
