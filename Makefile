@@ -7,6 +7,8 @@ FUZZ_SECONDS ?= 300
 # ON makes every compiler warning an error (CI); a build with OFF still shows them.
 WERROR ?= OFF
 SOAK_MATCHES ?= 240
+CROSS_MATCHES ?= 40
+CLANG_BUILD ?= build/clang-release
 # ccache keys compilations by paths below the checkout, so another clone hits the same cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
@@ -14,7 +16,7 @@ export CCACHE_NOHASHDIR := 1
 WEB_BUILD ?= build/emscripten
 PORT ?= 8080
 
-.PHONY: play test build deps bench asan test-asan test-tsan soak fuzz tidy web web-serve clean
+.PHONY: play test build deps bench asan test-asan test-tsan soak fuzz tidy web web-serve clang cross-verify clean
 
 deps:
 	scripts/install-deps
@@ -56,6 +58,18 @@ test-tsan: deps
 # each checked from its trace.
 soak: asan
 	BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/soak $(SOAK_MATCHES)
+
+# The game built by clang (only the program).
+clang:
+	scripts/install-deps clang
+	cmake --preset clang-release -DPEGDROP_WERROR=$(WERROR) >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target pegdrop
+
+# One game on every native build: the release and clang builds each record CROSS_MATCHES bot
+# matches, and every other build (asan too) verifies each recording.
+cross-verify: build clang asan
+	CROSS_BUILDS="release=$(BUILD)/pegdrop;clang=$(CLANG_BUILD)/pegdrop;asan=$(ASAN_BUILD)/pegdrop@verify" \
+	  JOBS=$(JOBS) scripts/cross-verify $(CROSS_MATCHES)
 
 # Every reader of outside input under libFuzzer, FUZZ_SECONDS each.
 fuzz:

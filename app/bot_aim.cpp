@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/cannon_controller.h"
+#include "platform/engine/det_math.h"
 #include "platform/engine/random.h"
 
 namespace pegdrop::bot {
@@ -51,7 +52,7 @@ double valueOf(const Board& b, const Flight& f) {
   double v = 0, scoring = 0;
   for (size_t i = 0; i < f.pegs.size(); ++i) {
     const PegSeen& peg = b.pegs[f.pegs[i].peg];
-    const double sure = std::pow(kConfidencePerBounce, f.pegs[i].bounces);
+    const double sure = pd::det::powi(kConfidencePerBounce, f.pegs[i].bounces);
     v += pegValue(b, peg.kind) * sure;
     if (pegValue(b, peg.kind) > 0) scoring += sure;
     if (i == 0 && peg.kind == PegTypes::Orange) v += kFirstOrangeBonus;
@@ -94,7 +95,7 @@ ShotPlan chooseShot(const Board& b, const ShotContext& c) {
     const double left = values[i > 0 ? i - 1 : i], right = values[i + 1 < aims.size() ? i + 1 : i];
     const double steady = 0.5 * values[i] + 0.25 * (left + right);
     const Flight& f = flights[i];
-    const double catchValue = kCatchValue * std::pow(kConfidencePerBounce, f.crossBounces);
+    const double catchValue = kCatchValue * pd::det::powi(kConfidencePerBounce, f.crossBounces);
     for (double wait = 0; wait <= longest + 1e-9; wait += kWaitStep) {
       const double v = steady + (basketCatches(b, f, c.earliest + wait) ? catchValue : 0) - wait * kWaitCost;
       if (v > best.value) best = {aims[i], wait, v, f};

@@ -8,6 +8,7 @@
 #include "physics/bouncer.h"
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
+#include "platform/engine/det_math.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -42,8 +43,11 @@ void outline(const pd::Shape& s, Obstacle base, std::vector<Obstacle>& out) {
     pd::Vec2 c;
     for (pd::Vec2 q : p) c += q;
     c = c / float(p.size());
+    // Ties broken by position: every standard library then sorts them the same way.
     std::sort(p.begin(), p.end(), [c](pd::Vec2 u, pd::Vec2 v) {
-      return std::atan2(u.y - c.y, u.x - c.x) < std::atan2(v.y - c.y, v.x - c.x);
+      const float au = pd::det::atan2(u.y - c.y, u.x - c.x), av = pd::det::atan2(v.y - c.y, v.x - c.x);
+      if (au != av) return au < av;
+      return u.x != v.x ? u.x < v.x : u.y < v.y;
     });
   }
   const bool closed = g.kind == pd::ShapeGeometry::Kind::Polygon || g.loop;

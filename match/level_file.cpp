@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/det_math.h"
 #include "platform/engine/file_read.h"
 
 namespace pegdrop {
@@ -71,7 +72,8 @@ struct Corners {
 };
 
 Corners brickCorners(const PegSpec& p) {
-  float a = p.angle * kPi / 180.0f, c = std::cos(a), s = std::sin(a);
+  const pd::det::SinCos t = pd::det::sinCos(p.angle * kPi / 180.0f);
+  const float c = t.cos, s = t.sin;
   float hx = kBrickLength / 2, hy = kBrickThickness / 2;
   const float lx[4] = {hx, -hx, -hx, hx}, ly[4] = {hy, hy, -hy, -hy};
   Corners k;
@@ -119,8 +121,8 @@ bool pegInBoard(const PegSpec& p) {
 bool bricksOverlap(const PegSpec& a, const PegSpec& b) {
   Corners ka = brickCorners(a), kb = brickCorners(b);
   for (const PegSpec* p : {&a, &b}) {
-    float r = p->angle * kPi / 180.0f;
-    const float axes[2][2] = {{std::cos(r), std::sin(r)}, {-std::sin(r), std::cos(r)}};
+    const pd::det::SinCos t = pd::det::sinCos(p->angle * kPi / 180.0f);
+    const float axes[2][2] = {{t.cos, t.sin}, {-t.sin, t.cos}};
     for (const auto& ax : axes) {
       float minA = FLT_MAX, maxA = -FLT_MAX, minB = FLT_MAX, maxB = -FLT_MAX;
       for (int i = 0; i < 4; ++i) {
@@ -135,7 +137,7 @@ bool bricksOverlap(const PegSpec& a, const PegSpec& b) {
 }
 
 // Farthest any part of a peg lies from its centre: half a brick's diagonal.
-const float kPegReach = std::hypot(kBrickLength / 2, kBrickThickness / 2);
+const float kPegReach = pd::det::hypot(kBrickLength / 2, kBrickThickness / 2);
 
 bool pegsOverlap(const PegSpec& a, const PegSpec& b) {
   float dx = a.x - b.x, dy = a.y - b.y;
@@ -218,14 +220,14 @@ void checkOverlaps(const LevelData& level) {
       if (!pegsOverlap(pegs[i], pegs[j])) continue;
       if (!pegs[i].brick && !pegs[j].brick)
         refuse(fmt::format("pegs {} and {} overlap (centres {:.3f} apart; round pegs need {})", i + 1, j + 1,
-                           std::hypot(pegs[i].x - pegs[j].x, pegs[i].y - pegs[j].y), num(2 * kPegRadius)));
+                           pd::det::hypot(pegs[i].x - pegs[j].x, pegs[i].y - pegs[j].y), num(2 * kPegRadius)));
       refuse(fmt::format("pegs {} and {} overlap", i + 1, j + 1));
     }
   const auto& bouncers = level.bouncers;
   for (std::size_t j = 0; j < bouncers.size(); ++j) {
     const BouncerSpec& b = bouncers[j];
     for (std::size_t i = 0; i < j; ++i)
-      if (std::hypot(b.x - bouncers[i].x, b.y - bouncers[i].y) < b.radius + bouncers[i].radius - kSlack)
+      if (pd::det::hypot(b.x - bouncers[i].x, b.y - bouncers[i].y) < b.radius + bouncers[i].radius - kSlack)
         refuse(fmt::format("bouncers {} and {} overlap", i + 1, j + 1));
     for (std::size_t i = 0; i < pegs.size(); ++i)
       if (distanceToPeg(pegs[i], b.x, b.y) < b.radius - kSlack)
@@ -268,12 +270,13 @@ LevelData readLevel(std::string_view text, const std::string& file) {
 
 float distanceToPeg(const PegSpec& peg, float x, float y) {
   float dx = x - peg.x, dy = y - peg.y;
-  if (!peg.brick) return std::hypot(dx, dy) - kPegRadius;
+  if (!peg.brick) return pd::det::hypot(dx, dy) - kPegRadius;
   // Into the brick's own frame, then the usual box distance.
-  float a = peg.angle * kPi / 180.0f, c = std::cos(a), s = std::sin(a);
+  const pd::det::SinCos t = pd::det::sinCos(peg.angle * kPi / 180.0f);
+  const float c = t.cos, s = t.sin;
   float lx = std::fabs(c * dx + s * dy) - kBrickLength / 2;
   float ly = std::fabs(-s * dx + c * dy) - kBrickThickness / 2;
-  float outside = std::hypot(std::max(lx, 0.0f), std::max(ly, 0.0f));
+  float outside = pd::det::hypot(std::max(lx, 0.0f), std::max(ly, 0.0f));
   return outside + std::min(std::max(lx, ly), 0.0f);
 }
 

@@ -30,8 +30,10 @@ float ease(Ease e, float t) {
       return 1 - (1 - t) * (1 - t) * (1 - t);
     case Ease::InBack:
       return c3 * t * t * t - c1 * t * t;
-    case Ease::OutBack:
-      return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
+    case Ease::OutBack: {
+      const float u = t - 1;
+      return 1 + c3 * u * u * u + c1 * u * u;
+    }
   }
   return t;
 }

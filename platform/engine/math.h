@@ -2,6 +2,8 @@
 // Small 2D vector maths shared by the engine and the game.
 #include <cmath>
 
+#include "platform/engine/det_math.h"
+
 namespace pd {
 
 struct Vec2 {
@@ -53,8 +55,8 @@ inline constexpr float kRadToDeg = 180.f / kPi;
 
 /// Rotates v by deg degrees counter-clockwise.
 inline Vec2 rotated(Vec2 v, float deg) {
-  float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
+  const det::SinCos t = det::sinCos(deg * kDegToRad);
+  return {v.x * t.cos - v.y * t.sin, v.x * t.sin + v.y * t.cos};
 }
 
 /// Reflects d about a surface with unit normal n.

@@ -1,9 +1,9 @@
 #include "platform/host/game_facts.h"
 
+#include "platform/engine/float_profile.h"
+
 namespace pd {
 
-// Until the build measures its own profile, every build claims the one of the compilers we
-// ship with; a build that computes otherwise shows up as a replay that differs.
-std::string buildFloatProfile() { return "ieee754-unmeasured"; }
+std::string buildFloatProfile() { return floatProfile(); }
 
 }  // namespace pd

@@ -15,6 +15,10 @@
 // zone gets enter, then stay in every later step while it overlaps, then exit. A shape that
 // leaves the world (hidden, disabled, removed at the end of the frame) hands its exits to the
 // shapes it touched at once; it gets none itself.
+//
+// Replays match across builds only where Box2D's own sine and cosine, which come from the C
+// library, cannot reach a result: an object without a RigidBody sits unturned in Box2D with its
+// rotation built into its outlines, and a turning body should carry only circles centred on it.
 #include <cstdint>
 #include <memory>
 #include <optional>

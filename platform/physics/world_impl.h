@@ -51,9 +51,17 @@ struct BodyRec {
   uint64_t version = ~0ull;
   uint64_t serial = 0;  // creation order
   Vec2 scale{1, 1};
+  float turn = 0;  // an unturned body's rotation in degrees, as built into its outlines
   bool enabled = true;
   bool dead = false;
 };
+
+/// Box2D turns a body with the C library's sine and cosine, whose last bit differs between
+/// libraries. A body without a RigidBody never turns by itself, so it sits unturned in Box2D
+/// and its object's rotation goes into its outlines instead, through the engine's own trig.
+inline bool unturned(const BodyRec& r) {
+  return r.rb == nullptr;
+}
 
 /// Two shapes touching or overlapping; count: how many of their Box2D contacts touch.
 struct Pair {

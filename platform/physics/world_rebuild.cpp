@@ -112,8 +112,13 @@ void WorldImpl::follow(BodyRec& r) {
     r.version = v;
     const WorldPose w = worldPose(*r.object);
     const b2Vec2 p = toB2(w.position);
-    const float a = w.rotation * kDegToRad;
-    if (p != r.body->GetPosition() || a != r.body->GetAngle()) {
+    const float a = unturned(r) ? 0.f : w.rotation * kDegToRad;
+    const bool turned = unturned(r) && w.rotation != r.turn;
+    if (turned) {
+      r.turn = w.rotation;
+      for (ShapeRec* sh : r.shapes) markDirty(*sh, false);
+    }
+    if (turned || p != r.body->GetPosition() || a != r.body->GetAngle()) {
       r.body->SetTransform(p, a);
       if (r.carrier && r.carrier != r.body) r.carrier->SetTransform(p, a);
       if (r.body->GetType() == b2_dynamicBody) {
@@ -146,7 +151,7 @@ bool WorldImpl::buildOutline(ShapeRec& r, BodyRec& owner, std::vector<b2Vec2>& o
   }
   GameObject& so = *r.object;
   const Vec2 bp = owner.object->position();
-  const float brot = owner.object->rotation();
+  const float brot = unturned(owner) ? 0.f : owner.object->rotation();
   auto toBody = [&](Vec2 local) { return toB2(rotated(so.localToWorld(local) - bp, -brot)); };
   const float slop2 = b2_linearSlop * b2_linearSlop;
   out.clear();

@@ -94,7 +94,8 @@ void WorldImpl::ensureBody(BodyRec& r) {
   b2BodyDef def;
   def.type = r.rb ? b2TypeOf(r.rb->type_) : b2_staticBody;
   def.position = toB2(r.object->position());
-  def.angle = r.object->rotation() * kDegToRad;
+  r.turn = r.object->rotation();
+  def.angle = unturned(r) ? 0.f : r.turn * kDegToRad;
   def.enabled = r.enabled;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   if (r.rb) {
@@ -126,7 +127,8 @@ b2Body* WorldImpl::ensureCarrier(BodyRec& r) {
     def.enabled = r.body->IsEnabled();
   } else {
     def.position = toB2(r.object->position());
-    def.angle = r.object->rotation() * kDegToRad;
+    r.turn = r.object->rotation();
+    def.angle = unturned(r) ? 0.f : r.turn * kDegToRad;
     def.enabled = r.enabled;
   }
   def.gravityScale = 0;
