@@ -87,6 +87,7 @@ Answer TournamentApi::postEntry(const std::string& body) {
   int64_t id = 0;
   switch (store_.addEntry(*row, body, now, c_.limits, id)) {
     case AddResult::Added: return ok(202, {{"id", id}, {"status", "pending"}});
+    case AddResult::AlreadyHeld: return ok(202, {{"id", id}, {"status", "received before"}});
     case AddResult::TicketSpent: return error(409, "the ticket has already been used by a verified entry");
     case AddResult::TicketLimit:
       return error(429, fmt::format("at most {} entries for one ticket", c_.limits.entriesPerTicket));

@@ -94,6 +94,11 @@ AddResult Store::addEntry(const TicketRow& t, const std::string& recording, int6
   return inTransaction(*db_, [&] {
     // On PostgreSQL the ticket's row is the lock that keeps two entries of it from both passing.
     if (pg) db_->run("SELECT nonce FROM tickets WHERE nonce = $1 FOR UPDATE", {t.nonce});
+    // A resend is the entry already held, whatever became of it, never a second entry.
+    if (auto held = db_->first("SELECT id FROM entries WHERE ticket = $1 AND recording = $2", {t.nonce, recording})) {
+      id = held->integer(0);
+      return AddResult::AlreadyHeld;
+    }
     auto spent = db_->first("SELECT COUNT(*) FROM entries WHERE ticket = $1 AND state = 'verified'", {t.nonce});
     if (spent && spent->integer(0) > 0) return AddResult::TicketSpent;
     auto same = db_->first("SELECT COUNT(*) FROM entries WHERE ticket = $1", {t.nonce});

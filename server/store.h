@@ -62,7 +62,9 @@ struct Claim {
   int64_t received = 0;
 };
 
-enum class AddResult { Added, TicketSpent, TicketLimit, PlayerLimit };
+// AlreadyHeld: the same recording of the same ticket came before (a client that lost the answer
+// sends it again); id is that entry's.
+enum class AddResult { Added, AlreadyHeld, TicketSpent, TicketLimit, PlayerLimit };
 
 class Store {
  public:

@@ -143,8 +143,9 @@ TEST(Api, EntriesBeyondTheLimitsAreRefusedWith429) {
   const std::string t1 = live.ticket("cy"), t2 = live.ticket("cy");
   EXPECT_EQ(c.Post("/api/tickets", R"({"player": "cy"})", "application/json")->status, 429);
   std::vector<int> statuses;
+  int frames = 0;
   for (const std::string* t : {&t1, &t1, &t1, &t2, &t2})
-    statuses.push_back(c.Post("/api/entries", pdtest::bareEntry(*t), "text/plain")->status);
+    statuses.push_back(c.Post("/api/entries", pdtest::bareEntry(*t, ++frames), "text/plain")->status);
   EXPECT_EQ(statuses, (std::vector<int>{202, 202, 429, 202, 429}));
 }
 

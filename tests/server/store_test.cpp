@@ -20,8 +20,10 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     return {nonce, player, 42, issued + 600, issued};
   }
   static int64_t add(Store& s, const TicketRow& t, int64_t now = 1000, Limits l = {}) {
+    // Each entry its own recording: the same one again is a resend.
+    static int made = 0;
     int64_t id = 0;
-    EXPECT_EQ(s.addEntry(t, "# pegdrop recording 1\n", now, l, id), AddResult::Added);
+    EXPECT_EQ(s.addEntry(t, fmt::format("# pegdrop recording 1\n# entry {}\n", ++made), now, l, id), AddResult::Added);
     return id;
   }
   static Verdict verified(int32_t score, std::string level = "Rings") { return {true, score, std::move(level), "", ""}; }
@@ -37,13 +39,15 @@ TEST_P(StoreTest, LimitsTicketsAndEntriesPerPlayerAndTicket) {
   EXPECT_TRUE(s.addTicket(ticket("a3", "ann", 1061), l)) << "a minute later";
   EXPECT_TRUE(s.addTicket(ticket("b1", "bob"), l)) << "another player has limits of its own";
 
-  int64_t id = 0;
-  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r", 1000, l, id), AddResult::Added);
-  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r", 1000, l, id), AddResult::Added);
-  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r", 1000, l, id), AddResult::TicketLimit);
-  EXPECT_EQ(s.addEntry(*s.ticket("a2"), "r", 1000, l, id), AddResult::Added);
-  EXPECT_EQ(s.addEntry(*s.ticket("a2"), "r", 1000, l, id), AddResult::PlayerLimit) << "four in a minute";
-  EXPECT_EQ(s.addEntry(*s.ticket("a2"), "r", 1061, l, id), AddResult::Added);
+  int64_t id = 0, firstId = 0;
+  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r1", 1000, l, firstId), AddResult::Added);
+  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r2", 1000, l, id), AddResult::Added);
+  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r3", 1000, l, id), AddResult::TicketLimit);
+  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r1", 1000, l, id), AddResult::AlreadyHeld) << "a resend is no new entry";
+  EXPECT_EQ(id, firstId);
+  EXPECT_EQ(s.addEntry(*s.ticket("a2"), "r4", 1000, l, id), AddResult::Added);
+  EXPECT_EQ(s.addEntry(*s.ticket("a2"), "r5", 1000, l, id), AddResult::PlayerLimit) << "four in a minute";
+  EXPECT_EQ(s.addEntry(*s.ticket("a2"), "r6", 1061, l, id), AddResult::Added);
   EXPECT_EQ(s.counts(), (std::vector<int64_t>{4, 0, 0}));
 }
 
@@ -84,7 +88,7 @@ TEST_P(StoreTest, ATicketVerifiesOneEntryOnly) {
   EXPECT_EQ(e->state, EntryState::Refused);
   EXPECT_EQ(e->reason, fmt::format("its ticket was already used by entry {}", first));
   int64_t id = 0;
-  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "r", 2003, {}, id), AddResult::TicketSpent);
+  EXPECT_EQ(s.addEntry(*s.ticket("a1"), "another", 2003, {}, id), AddResult::TicketSpent);
 }
 
 TEST_P(StoreTest, TheLeaderboardRanksEachPlayersBestAndTiesShareARank) {

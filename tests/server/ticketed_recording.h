@@ -23,8 +23,9 @@ inline std::string withTicket(const std::string& recording, const std::string& t
 }
 
 /// A recording that holds nothing but a ticket: enough for the API, which does not replay.
-inline std::string bareEntry(const std::string& ticket) {
-  return withTicket("# pegdrop recording 1\nframes 1\n", ticket);
+// frames tells entries of one ticket apart: the same text again is a resend of one entry.
+inline std::string bareEntry(const std::string& ticket, int frames = 1) {
+  return withTicket("# pegdrop recording 1\nframes " + std::to_string(frames) + "\n", ticket);
 }
 
 }  // namespace pdtest

@@ -54,11 +54,15 @@ TEST(Tournament, AnHonestEntryIsVerifiedAndRankedAndAForgedOneRefused) {
       << f.dump();
   EXPECT_EQ(f["reason"].get<std::string>().find(dir.path().string()), std::string::npos) << "no server paths";
 
-  // Bob's honest entry on the same ticket still counts; a second one of Ann's ticket does not.
+  // Bob's honest entry on the same ticket still counts; Ann's sent again is the entry already
+  // held, and another recording of her ticket is refused.
   const int64_t bobHonest = server.submit(bobEntry);
   EXPECT_EQ(server.decided(bobHonest)["status"], "verified");
   auto again = server.client().Post("/api/entries", annEntry, "text/plain");
-  EXPECT_EQ(again->status, 409);
+  ASSERT_EQ(again->status, 202);
+  EXPECT_EQ(nlohmann::json::parse(again->body)["id"], honest);
+  auto other = server.client().Post("/api/entries", forgedScore(annEntry, annScore + 1), "text/plain");
+  EXPECT_EQ(other->status, 409);
   auto board = nlohmann::json::parse(server.client().Get("/api/leaderboard")->body)["entries"];
   ASSERT_EQ(board.size(), 2u) << board.dump();
   EXPECT_EQ(board[0]["score"], std::max(annScore, bobScore));
