@@ -25,19 +25,8 @@ constexpr const char* kReleaseKey = "B";
 }  // namespace
 
 const char* BoostersController::NameOf(BoosterTypes t) {
-  switch (t) {
-    case BoosterTypes::Multiball:
-      return "Multiball";
-    case BoosterTypes::BiggerBucket:
-      return "BiggerBucket";
-    case BoosterTypes::Blast:
-      return "Blast";
-    case BoosterTypes::Score2X:
-      return "Score2X";
-    case BoosterTypes::ExtraTime:
-      return "ExtraTime";
-  }
-  return "Unknown";
+  const char* name = BoosterName(t);
+  return name[0] == '?' ? "Unknown" : name;
 }
 
 std::string BoostersController::TemplateNameOf(BoosterTypes t) {
