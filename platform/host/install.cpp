@@ -14,7 +14,7 @@ std::string installSubsystems(Engine& engine, const Options& options) {
   // Headless runs keep nothing of theirs on disk (they make no samples anyway), and a replay
   // writes no file.
   const std::string cache = options.headless || options.replaying ? std::string() : defaultCacheDir();
-  const std::string audioProblem =
+  std::string audioProblem =
       installAudio(engine, {.useDevice = !options.headless && !options.mute,
                             .soundsDir = options.soundsDir,
                             .cacheFile = cache.empty() ? cache : cache + "/sounds.bank",
