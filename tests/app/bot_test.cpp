@@ -10,6 +10,7 @@
 
 #include "app/bot_aim.h"
 #include "common/program.h"
+#include "common/read_file.h"
 #include "common/temp_dir.h"
 
 namespace {
@@ -134,12 +135,7 @@ TEST(BotAim, WaitsForTheSweepingBasketWhenNothingElseIsToBeHad) {
 }
 
 // Whole matches, through the program.
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdtest::readAll;
 
 size_t count(const std::string& text, const std::string& piece) {
   size_t n = 0;

@@ -11,6 +11,7 @@
 
 #include "common/game_run.h"
 #include "common/program.h"
+#include "common/read_file.h"
 #include "common/temp_dir.h"
 #include "platform/engine/trace.h"
 #include "platform/host/game_facts.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdtest::readAll;
 
 std::string write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

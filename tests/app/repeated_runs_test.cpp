@@ -16,18 +16,14 @@
 #include "app/scene_names.h"
 #include "common/game_run.h"
 #include "common/program.h"
+#include "common/read_file.h"
 #include "common/temp_dir.h"
 #include "core/match_state.h"
 #include "platform/host/run.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdtest::readAll;
 
 // The first line where two traces differ, with its number; empty when they are the same.
 std::string firstDifference(const std::string& a, const std::string& b) {

@@ -10,17 +10,13 @@
 #include <sstream>
 
 #include "common/program.h"
+#include "common/read_file.h"
 #include "common/temp_dir.h"
 #include "platform/engine/trace.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pdtest::readAll;
 
 void write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
