@@ -2,6 +2,7 @@
 // Runs the game as a child process and reads what the system counted for it: the whole
 // process, from loading its libraries to its exit, as a player starting it would pay.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,7 +20,8 @@ struct ChildRun {
   double wallMs = 0, cpuMs = 0, peakMb = 0;
 };
 
-inline ChildRun runChild(const std::vector<std::string>& args) {
+/// Starts the game with its output sent away; the child's id, or 0 when it could not start.
+inline pid_t startChild(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -27,21 +29,34 @@ inline ChildRun runChild(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  ChildRun r;
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int err = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&quiet);
-  if (err != 0) return r;
+  return err == 0 ? pid : 0;
+}
+
+/// Waits for a started child and reads what the system counted for it.
+inline ChildRun waitChild(pid_t pid, std::chrono::steady_clock::time_point start) {
+  ChildRun r;
   int status = 0;
   rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid) return r;
+  if (pid <= 0 || wait4(pid, &status, 0, &use) != pid) return r;
   r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   auto ms = [](timeval t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
   r.cpuMs = ms(use.ru_utime) + ms(use.ru_stime);
   r.peakMb = use.ru_maxrss / 1024.0;  // kilobytes on Linux
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
+}
+
+/// Ends a started child that outlived its time.
+inline void stopChild(pid_t pid) {
+  if (pid > 0) kill(pid, SIGKILL);
+}
+
+inline ChildRun runChild(const std::vector<std::string>& args) {
+  const auto start = std::chrono::steady_clock::now();
+  return waitChild(startChild(args), start);
 }
 
 }  // namespace pdbench

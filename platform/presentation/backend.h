@@ -41,6 +41,7 @@ class TextureCache {
   void clear() { cache_.clear(); }
   void setBudget(size_t budgetBytes) { cache_.setBudget(budgetBytes); }
   size_t bytes() const { return cache_.bytes(); }
+  size_t budget() const { return cache_.budget(); }
 
  private:
   BoundedCache<SDL_Texture, freeTexture> cache_;
@@ -55,6 +56,7 @@ class SurfaceCache {
   void clear() { cache_.clear(); }
   void setBudget(size_t budgetBytes) { cache_.setBudget(budgetBytes); }
   size_t bytes() const { return cache_.bytes(); }
+  size_t budget() const { return cache_.budget(); }
 
  private:
   BoundedCache<SDL_Surface, freeSurface> cache_;
@@ -121,6 +123,8 @@ struct Presentation::Backend {
   SDL_Surface* backdropSurf = nullptr;
   std::string backdropKey;
   bool fontWarned = false;
+  /// Empties the caches and sizes their budgets for the output's area.
+  void resetCaches();
 
  private:
   SDL_Texture* shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd, Color c,
@@ -128,8 +132,6 @@ struct Presentation::Backend {
   SDL_Texture* tinted(const std::string& key, SDL_Surface* white, Color c);
   SDL_Surface* baseShape(const Sprite& s, int w, int h, float radial, bool fromEnd, float angleCw,
                          std::string& key);
-  /// Empties the caches and sizes their budgets for the output's area.
-  void resetCaches();
   /// The white fill and outline surfaces of a text, with their keys.
   bool textSurfaces(const std::string& text, const TextStyle& st, float maxWidth, SDL_Surface*& fill,
                     SDL_Surface*& outline, std::string& key, int& pad);
