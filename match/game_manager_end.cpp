@@ -36,7 +36,6 @@ namespace {
 constexpr float kWinGameoverDelay = 1.5f;
 constexpr float kFirstBlindShotAfter = 1.f;
 constexpr float kBlindShotInterval = 0.75f;
-constexpr float kEndOfMatchMusic = 0.15f;
 constexpr float kWinOutroHideAt = 4.f, kWinOutroTallyAt = 5.f;
 constexpr float kLoseOutroHideAt = 2.f, kLoseOutroTallyAt = 3.f;
 constexpr float kOutroClosing = 1.f;
@@ -44,7 +43,8 @@ constexpr float kOutroClosing = 1.f;
 constexpr float kFeverVolume = 0.5f;
 
 void LowerMusic() {
-  if (OrvelAudioManager::instance) OrvelAudioManager::instance->ForceUpdateMusicVolume(kEndOfMatchMusic);
+  if (OrvelAudioManager::instance)
+    OrvelAudioManager::instance->ForceUpdateMusicVolume(OrvelAudioManager::kEndOfMatchMusicVolume);
 }
 }  // namespace
 
