@@ -246,11 +246,7 @@ void CannonController::UpdateBallsInScene(int amount) {
   engine().log().info(fmt::format("ballsInScene: {}", ballsInScene));
   if (ballsInScene > 0) return;
   EnableShooting();
-  Match* match = Match::current;
-  if (!match) return;
-  match->DestroyHitPegs();
-  match->ResetRoundData();
-  if (MatchState::currentBalls == 0) match->Gameover();
+  if (Match::current) Match::current->ResolveShot();
 }
 
 // --- the aiming preview ----------------------------------------------------------------------
