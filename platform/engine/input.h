@@ -51,7 +51,8 @@ class Input {
  public:
   /// Applies this frame's pointer and key events (commands are left to the engine). A touch
   /// changes phase at most once a frame; further events of that touch wait for the next
-  /// frame (so a touch that ends is still reported once).
+  /// frame, and so do the events of that touch after them (so a touch that ends is still
+  /// reported once, and a finger's events keep their order).
   void beginFrame(const std::vector<InputEvent>& events);
 
   const std::vector<Touch>& touches() const { return touches_; }
