@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/render/sprite.h"
 #include "scenes/ui_kit.h"
 
@@ -211,10 +212,18 @@ struct Slide {
 }  // namespace
 
 std::vector<pd::GameObject*> buildHelpSlides(pd::GameObject& parent) {
+  // A desktop player aims with the mouse or the keys; a phone has only the finger.
+  const bool keys = parent.engine().input().keyboard();
   const Slide slides[] = {
-      {"Aim", "Swipe sideways anywhere to turn the cannon. The dotted line shows where the ball will go.",
+      {"Aim",
+       keys ? "Drag sideways anywhere, or hold the Left and Right arrow keys, to turn the cannon. The dotted "
+              "line shows where the ball will go."
+            : "Swipe sideways anywhere to turn the cannon. The dotted line shows where the ball will go.",
        drawAim},
-      {"Fire", "Tap without swiping to fire. A finger that has swiped only turns the cannon.", drawFire},
+      {"Fire",
+       keys ? "Click without dragging, or press Space, to fire. Escape closes a panel or goes back."
+            : "Tap without swiping to fire. A finger that has swiped only turns the cannon.",
+       drawFire},
       {"The mission",
        "Hit every orange peg to win, with 6 balls and 90 seconds. The clock keeps running while a panel is "
        "open.",
@@ -224,7 +233,8 @@ std::vector<pd::GameObject*> buildHelpSlides(pd::GameObject& parent) {
        "iron only bounce.",
        drawPegKinds},
       {"Boosters",
-       "Each match deals three boosters. Every green peg you hit releases the next one: tap it to use it.",
+       keys ? "Each match deals three boosters. Every green peg you hit releases the next one: click it to use it."
+            : "Each match deals three boosters. Every green peg you hit releases the next one: tap it to use it.",
        drawBoosters},
       {"Basket and fever",
        "The sweeping basket gives a caught ball back, and ten pegs in one shot earn one. Win with balls left "

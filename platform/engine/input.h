@@ -72,12 +72,17 @@ class Input {
   bool editor() const { return editor_; }
   void setEditor(bool on) { editor_ = on; }
 
+  /// The player has a keyboard and a mouse (a desktop), not only a touch screen: the help
+  /// then names the keys. Wording only; the game answers keys and touches alike either way.
+  bool keyboard() const { return keyboard_; }
+  void setKeyboard(bool on) { keyboard_ = on; }
+
  private:
   std::vector<Touch> touches_;
   std::vector<InputEvent> deferred_;
   std::set<std::string> keys_;
   Vec2 mouse_;
-  bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, editor_ = false;
+  bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, editor_ = false, keyboard_ = false;
 };
 
 }  // namespace pd
