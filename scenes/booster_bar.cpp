@@ -8,6 +8,7 @@
 #include "boosters/boosters_controller.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "platform/render/sprite.h"
 #include "scenes/ui_kit.h"
 
@@ -116,7 +117,7 @@ void buildButton(pd::GameObject& root, BoosterTypes kind) {
   root.add<pd::CanvasGroup>();
   auto& booster = root.add<BoosterButtonController>();
   booster.boosterID = kind;
-  root.add<pd::Button>().bind(booster, "UseThisBooster");
+  root.add<pd::Button>().bind(booster, PD_NAME(BoosterButtonController, UseThisBooster));
 
   pd::GameObject& icon = kit::filler(root, "boosterIconUI", 8);
   icon.add<pd::CanvasGroup>();
@@ -298,8 +299,7 @@ void buildBoosterEffects(pd::Engine& e, BoostersController& boosters, GameManage
                            kHotPink, {32, 18}, {-box.x / 2 + 14, -box.y / 2 + 2});
   word(badge.gameObject(), "label", "×2", 15, kit::kWhite, {}, {32, 18});
   const float barWidth = box.x - 60;
-  shape(group, "barBack", {pd::SpriteShape::Rect}, Color::hex(0x1a2450), {barWidth, 4},
-        {14, -box.y / 2 + 4});
+  shape(group, "barBack", {pd::SpriteShape::Rect}, Color::hex(0x1a2450), {barWidth, 4}, {14, -box.y / 2 + 4});
   pd::Image& bar = shape(group, "scoreMultiplierBarUI", {pd::SpriteShape::Rect}, kHotPink, {barWidth, 4},
                          {14, -box.y / 2 + 4});
   bar.fillMethod = pd::FillMethod::Horizontal;

@@ -70,7 +70,8 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   pd::GameObject& time = row(card, 1, "Time left", 132, tally.remainingTimeScoreUI);
   tally.remainingTimeUI = &detail(time, "remainingTimeUI", 156, 292);
   pd::GameObject& bonus = row(card, 2, "Bonus", kScoreLeft - kRowPad - 8, tally.bonusScoreUI);
-  pd::GameObject& clear = row(card, 3, "Mission clear", kScoreLeft - kRowPad - 8, tally.clearAllMissionItemsScoreUI);
+  pd::GameObject& clear =
+      row(card, 3, "Mission clear", kScoreLeft - kRowPad - 8, tally.clearAllMissionItemsScoreUI);
   tally.clearAllMissionItemsLabelUI = clear.findChild("name")->get<pd::Text>();
   tally.tallyLines = {&pegs, &time, &bonus, &clear};
   tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
@@ -102,10 +103,11 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   // The presentation: each line pops in with its sound, then the final score counts up.
   float at = kFirstTallyLineAt;
   for (size_t i = 0; i < tally.tallyLines.size(); ++i, at += kTallyLineInterval) {
-    anim.addEvent("PopIn", at, "PresentTallyLine");
-    anim.addEvent("PopIn", at, "PlayScoreItemPresentSfx");
+    anim.addEvent("PopIn", at, PD_NAME(GameoverPanelController, PresentTallyLine));
+    anim.addEvent("PopIn", at, PD_NAME(GameoverPanelController, PlayScoreItemPresentSfx));
   }
-  anim.addEvent("PopIn", at - kTallyLineInterval + kCountUpAfterLastLine, "AnimateFinalScore");
+  anim.addEvent("PopIn", at - kTallyLineInterval + kCountUpAfterLastLine,
+                PD_NAME(GameoverPanelController, AnimateFinalScore));
 
   gm.gameoverPanel = &root;
   return root;
