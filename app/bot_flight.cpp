@@ -13,6 +13,9 @@ namespace {
 constexpr double kStep = 0.01;      // the physics step
 constexpr int kSubsteps = 2;        // finer than the step, so no thin peg is passed through
 constexpr float kRestingSpeed = 1;  // below this closing speed the physics does not bounce
+// A part of a step moves the ball at most its speed along each axis; a little more, so the
+// rounding of the sums never lets it go farther than counted.
+constexpr float kLongestMove = 1.001f;
 
 pd::Vec2 closestOn(const Obstacle& o, pd::Vec2 p) {
   const pd::Vec2 a = o.a;
@@ -61,6 +64,7 @@ Flight fly(const Board& b, const Nearby& nearby, pd::Vec2 from, pd::Vec2 v, doub
   const float dt = float(kStep), h = dt / kSubsteps;
   const float zoneTop = b.basketY + b.zoneOffsetY + b.zoneHalf.y;
   const bool basket = b.hasBasket();
+  float clear = 0;  // how much farther the ball may go before anything could be near it
   double still = 0;
   for (double t = 0; t < maxSeconds; t += kStep) {
     // As the physics steps: the ball trims its speed, gravity acts, then the ball moves, here
@@ -68,13 +72,18 @@ Flight fly(const Board& b, const Nearby& nearby, pd::Vec2 from, pd::Vec2 v, doub
     v = BallController::CappedVelocity(v, BallController::kMaxVelocity);
     v += b.gravity * dt;
     for (int s = 0; s < kSubsteps; ++s) {
-      const double now = t + (s + 1) * h;
+      auto now = [&] { return t + (s + 1) * h; };
       const float wasY = p.y;
       p += v * h;
       if (f.crossT < 0 && basket && wasY > zoneTop && p.y <= zoneTop) {
-        f.crossT = now;
+        f.crossT = now();
         f.crossX = p.x;
         f.crossBounces = f.bounces;
+      }
+      // Through empty cells nothing is tested until the ball may have gone their width.
+      if (clear > 0) {
+        clear -= (std::abs(v.x) + std::abs(v.y)) * h * kLongestMove;
+        if (clear > 0) continue;
       }
       // Meets obstacle i; true when the ball left the board there.
       auto meet = [&](size_t i) {
@@ -83,7 +92,7 @@ Flight fly(const Board& b, const Nearby& nearby, pd::Vec2 from, pd::Vec2 v, doub
         if (o.ground) return true;
         if (o.peg >= 0 && !met[o.peg]) {
           met[o.peg] = 1;
-          f.pegs.push_back({o.peg, now, f.bounces});
+          f.pegs.push_back({o.peg, now(), f.bounces});
         }
         ++f.bounces;
         return false;
@@ -91,29 +100,33 @@ Flight fly(const Board& b, const Nearby& nearby, pd::Vec2 from, pd::Vec2 v, doub
       // The obstacles in the board's order, as if every one were tested: those far from where
       // the ball is cannot touch it. A touch moves the ball, so the rest are those near where
       // it was pushed to.
+      if (!nearby.built()) {
+        for (size_t i = 0; i < b.obstacles.size(); ++i)
+          if (meet(i)) {
+            f.exitT = now();
+            return f;
+          }
+        continue;
+      }
       size_t next = 0;  // the obstacles before this one are done with this part of the step
-      while (nearby.covers(p)) {
-        const std::span<const int> near = nearby.at(p);
-        const auto first = std::lower_bound(near.begin(), near.end(), int(next));
+      for (bool moved = true; moved;) {
+        const ptrdiff_t cell = nearby.cellOf(p);
+        if (cell < 0) break;
+        const std::span<const int> near = nearby.in(cell);
+        if (near.empty()) {
+          clear = nearby.clearance(cell);
+          break;
+        }
+        auto i = next == 0 ? near.begin() : std::lower_bound(near.begin(), near.end(), int(next));
         const int touched = f.bounces;
-        bool moved = false;
-        for (auto i = first; i != near.end() && !moved; ++i) {
+        for (moved = false; i != near.end() && !moved; ++i) {
           if (meet(size_t(*i))) {
-            f.exitT = now;
+            f.exitT = now();
             return f;
           }
           if (f.bounces != touched) next = size_t(*i) + 1, moved = true;
         }
-        if (!moved) {
-          next = b.obstacles.size();
-          break;
-        }
       }
-      for (size_t i = next; i < b.obstacles.size(); ++i)
-        if (meet(i)) {
-          f.exitT = now;
-          return f;
-        }
     }
     // A ball that comes to rest on something leaves the board after a while, as in the game.
     still = v.length() < 0.05f ? still + kStep : 0;
