@@ -1,13 +1,15 @@
 #pragma once
 // The one match: the match state (static fields, see core/match_state.h) that every other
 // component reads, the score ledger, and the scene's references to the match interface. One
-// file per concern: game_manager.cpp (state, ledger, set-up, the named methods), _clock, _shots,
-// _end, _panels and _feedback; the messages themselves are shown by its FeedbackController.
+// file per concern: game_manager.cpp (state, ledger, set-up, the named methods), _clock, _shots
+// (the shot's end), _end and _panels (with the messages, shown by its FeedbackController). The
+// ledger's formulas are core/score_ledger.h's and the ending's steps match/match_ending.h's.
 #include <string>
 #include <vector>
 
 #include "core/match.h"
 #include "core/number_format.h"
+#include "match/match_ending.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/single_instance.h"
 
@@ -91,8 +93,11 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void UpdateArrayOfTouchedPegs(PegController* touchedPeg) override;
   void ClearPreviousRoundHistory() override;
   void RegisterDestroyedMissionPeg(int amount) override;
-  void DestroyHitPegs() override;
-  void ResetRoundData() override;
+  /// The shot's end, when the last ball in play is gone: the hit pegs are cleared, the round
+  /// score announced, and with the stock empty the match ends.
+  void ResolveShot() override;
+  void DestroyHitPegs();
+  void ResetRoundData();
   pd::Task DisplayRoundScoreCo(float _score);
 
   // --- clock (game_manager_clock.cpp) --------------------------------------------------------
@@ -108,8 +113,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   /// Once every orange peg is hit, Gameover follows 1.5 s later.
   void CheckForWinCondition();
   /// Ends the match: a fever finish, or the win or loss outro. Entered again, it only moves
-  /// the ending forward (see game_manager_end.cpp).
-  void Gameover() override;
+  /// the ending forward (see match/match_ending.h).
+  void Gameover();
   void DisplayFinalBottomBaskets();
   /// Fires the balls left as blind shots, 1 s after Gameover and then every 0.75 s.
   pd::Task ShootRemainingBallsCo();
@@ -121,10 +126,6 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void CloseLoseOutroPanel();
   /// The loss outro's sentence for the orange pegs left.
   static std::string LoseSentence(int remaining);
-  /// What ended a lost match.
-  enum class LossCause { Quit, Time, Balls };
-  /// The loss outro's title: the cause, or a near miss when one orange peg was left.
-  static std::string LoseTitle(LossCause cause, int remaining);
   /// Shows the tally panel, which submits the score.
   void DisplayGameoverPanel();
   /// The tally panel's submit action: back to the platform once the score is confirmed,
@@ -142,7 +143,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ClickOnCancelQuitButton();
   void CloseQuitPanel();
 
-  // --- messages (game_manager_feedback.cpp, shown by FeedbackController) -------------------
+  // --- messages (game_manager_panels.cpp, shown by FeedbackController) ---------------------
   void DisplayFeedback(int feedbackID) override;
   void DisplayDynamicFeedback(const std::string& _text) override;
 
@@ -151,16 +152,12 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   static int LevelIndexFor(float v, int count);
 
  private:
-  /// How far the end of the match has gone.
-  enum class Ending { None, Fever, Outro };
-
   void ShowTime(float seconds);
   void HandleEditorKeys();
   void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
   bool handedToPlatform_ = false;
-  bool quitConfirmed_ = false;
-  Ending ending_ = Ending::None;
+  MatchEnding ending_;
 };
 
 }  // namespace pegdrop
