@@ -19,6 +19,7 @@
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
 #include "platform/host/verify.h"
+#include "platform/particles/particle_system.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/ticket.h"
 #include "platform/tournament/ticket_signing.h"
@@ -169,6 +170,12 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
   return std::nullopt;
 }
 
+// A headless run draws only for its screenshots.
+bool asksForScreenshots(const std::optional<Script>& script) {
+  return script && std::any_of(script->commands.begin(), script->commands.end(),
+                               [](const ScriptCommand& c) { return c.name == "screenshot"; });
+}
+
 // The verifier's options: the tournament's key, when given, and its own clock.
 std::optional<int> verifySettings(const Options& o, TicketKey& key, VerifySettings& out) {
   out.dev = o.dev;
@@ -304,6 +311,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
+  if (o.headless && o.screenshot.empty() && !asksForScreenshots(script)) setParticleMotion(engine, false);
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
   if (!engine.hasScene(first)) {
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());
