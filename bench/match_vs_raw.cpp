@@ -1,23 +1,24 @@
 // A whole headless bot match (boot, menu, tournament lobby, countdown, every shot to the end)
-// against Box2D used directly on the same board for the same steps with the same balls, in
-// one run. A first, untimed match records what the raw side needs: the board's solid shapes
-// when the first ball flies, every physics step, and when each ball came and went with its
-// pose and velocity; matches are deterministic, so the timed ones are the same match.
+// against Box2D used directly on the same world for the same steps with the same balls. A first,
+// untimed match records the raw side: after every physics step, each body of the game's Box2D
+// world (pegs, walls, bouncers, baskets, the balls, and the trigger zones of the aiming dots and
+// baskets on their carrier bodies), when it came and went, when the game moved it and when it
+// put it to sleep. The raw world replays those changes and lets its balls fly their own paths
+// (each comes one step after the match's: it is seen after the step that made it). Matches are
+// deterministic, so the timed ones are the same match.
 //
-// The raw side is the plain board: pegs, walls, bouncers and baskets as static bodies of their
-// own, as a game that takes hit pegs away needs them (the moving ones stand still), and the
-// balls. ratio_one_body is the same against all of the board on a single static body. None of the helper
-// bodies the game adds (the aiming dots, trigger zones) and none of the game around the physics. Each raw
-// ball comes one step after the match's (it is seen after the step that made it) and then flies its own path,
-// since raw pegs are never hit away; the work per step is the same kind.
+// Two raw sides: the whole world (raw_*, ratio), and the floor of the ball's contacts: only the
+// bodies a ball can touch, without any sensor (raw_ball_contacts_*, ratio_ball_contacts).
 //
 // BM_ReplayedMatchOverRawPhysics takes the bot's planning out: the same match is recorded
 // (--record) and replayed as a whole process (pegdrop verify), less the process's start-up
-// (--headless --frames 1): the game alone against the same raw physics.
+// (--headless --frames 1): the game alone against the same raw physics, by processor time.
+// BM_ReplayInstructionsOverRaw counts the same by instructions under callgrind over the matches
+// of 16 seeds (the replay and start-up as processes, the raw side inside rawMatch only).
 //
-// Reported: match_ms (in the process, its start-up included), startup_ms (to the end of the
-// first frame), raw_ms, ratio = (match - start-up) / raw (target: at most 2), ratio_one_body,
-// matches per second on one core (from the processor time of the whole match), steps and balls.
+// Reported: ratio = (replay - start-up) / raw (target: at most 2), ball_step_share (the steps with a
+// ball in flight), steps and balls; for a match in this process also match_ms, startup_ms and
+// matches per second on one core.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
