@@ -157,7 +157,8 @@ void CannonController::HandleFiring() {
 // open, whose veil takes the board's input.
 void CannonController::HandleKeys() {
   const pd::Input& in = engine().input();
-  const int turn = int(in.keyWentDown(std::string(kTurnRightKey))) - int(in.keyWentDown(std::string(kTurnLeftKey)));
+  const int turn =
+      int(in.keyWentDown(std::string(kTurnRightKey))) - int(in.keyWentDown(std::string(kTurnLeftKey)));
   const bool fire = in.keyWentDown(std::string(kFireKey));
   if ((!turn && !fire) || MatchState::currentBalls < 1 || pd::topVeiledObject(engine())) return;
   // As a press does: the preview and the shot are at the launch speed.
@@ -207,7 +208,7 @@ void CannonController::Fire() {
 
 void CannonController::PerformBlindShoot() {
   const float r1 = PlatformRandomValue(engine());
-  gameObject().setRotation(r1 * 150.f - 165.f);
+  gameObject().setRotation(r1 * (kMaxAim - kMinAim) + kMinAim);
   pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
   pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
   currentBall = &ball;
@@ -244,11 +245,7 @@ void CannonController::UpdateBallsInScene(int amount) {
   engine().log().info(fmt::format("ballsInScene: {}", ballsInScene));
   if (ballsInScene > 0) return;
   EnableShooting();
-  Match* match = Match::current;
-  if (!match) return;
-  match->DestroyHitPegs();
-  match->ResetRoundData();
-  if (MatchState::currentBalls == 0) match->Gameover();
+  if (Match::current) Match::current->ResolveShot();
 }
 
 // --- the aiming preview ----------------------------------------------------------------------
