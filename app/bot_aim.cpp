@@ -73,8 +73,9 @@ ShotPlan chooseShot(const Board& b, const ShotContext& c) {
     aims.push_back(a);
   std::vector<Flight> flights;
   std::vector<double> values;
+  const Nearby nearby(b);
   for (float a : aims) {
-    flights.push_back(fly(b, b.muzzleAt(a), b.launchVelocity(a)));
+    flights.push_back(fly(b, nearby, b.muzzleAt(a), b.launchVelocity(a)));
     double v = valueOf(b, flights.back());
     if (!flights.back().pegs.empty()) {
       const pd::GameObject* target = b.pegs[flights.back().pegs[0].peg].object.get();

@@ -13,6 +13,7 @@
 #include "core/sound_numbers.h"
 #include "physics/ball_controller.h"
 #include "physics/trajectory_point.h"
+#include "platform/engine/script_commands.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite.h"
@@ -59,7 +60,7 @@ void CannonController::onCreate() {
   // canShoot and ballsInScene start again with the match state (GameManager's reset).
   currentBall = nullptr;
   projectileSpeed = 0;
-  engine().automation().set("aim", [this](const std::vector<std::string>& args) -> std::string {
+  engine().automation().set(pd::command::kAim, [this](const std::vector<std::string>& args) -> std::string {
     if (args.size() != 1) return "aim: expected one angle in degrees";
     char* end = nullptr;
     const float deg = std::strtof(args[0].c_str(), &end);
@@ -72,7 +73,7 @@ void CannonController::onCreate() {
 
 void CannonController::onDestroy() {
   // A newer cannon owns the script's aim command by now.
-  if (instance == this) engine().automation().clear("aim");
+  if (instance == this) engine().automation().clear(pd::command::kAim);
   SingleInstance::onDestroy();
 }
 

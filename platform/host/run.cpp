@@ -3,9 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "platform/engine/engine.h"
@@ -13,12 +12,15 @@
 #include "platform/host/entry_rules.h"
 #include "platform/host/game_facts.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/browser/page.h"
 #include "platform/host/browser_start.h"
 #endif
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
+#include "platform/host/start_clock.h"
 #include "platform/host/verify.h"
+#include "platform/host/window_loop.h"
 #include "platform/particles/particle_system.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/ticket.h"
@@ -35,15 +37,7 @@ constexpr size_t kMaxScriptBytes = 16 << 20;
 // Comment lines a recording holds beside its commands: a header and its submitted scores.
 constexpr size_t kRecordingCommentLines = 1000;
 
-std::chrono::steady_clock::time_point started() {
-  static const auto t = std::chrono::steady_clock::now();
-  return t;
-}
 }  // namespace
-
-double msSinceStart() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started()).count();
-}
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
   if (!o.trace.empty())
@@ -75,6 +69,11 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
+#ifdef __EMSCRIPTEN__
+  engine.input().setKeyboard(page::keyboardLikely());
+#else
+  engine.input().setKeyboard(true);  // a desktop program, in a window or not
+#endif
   if (std::string err = installSubsystems(engine, o); !err.empty()) {
     std::fprintf(stderr, "pegdrop: %s\n", err.c_str());
     return 2;
@@ -157,7 +156,7 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
   if (!rec.format) return std::nullopt;
   // A recording may come from anyone: replaying it writes no file.
   for (const ScriptCommand& c : script.commands)
-    if (c.name == "screenshot") {
+    if (c.verb == ScriptVerb::Screenshot) {
       std::fprintf(stderr, "pegdrop: %s %s: line %d: a recording cannot ask for screenshots\n", what,
                    path.c_str(), c.line);
       return 2;
@@ -234,7 +233,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 }
 
 int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds) {
-  started();
+  markStart();
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef __EMSCRIPTEN__
   // A page has no command line: its address's parameters stand for one.
@@ -320,13 +319,15 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   // A service, so that a host which serves downloads of the recording finds it.
   Recorder& recorder = engine.provide(std::make_unique<Recorder>());
   if (!o.record.empty() || entries) {
-    if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
+    if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>());
+        !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
       return 2;
     }
     engine.journalObserver = [&recorder, &engine](const JournalFrame& f) {
       // Before this frame's events: the entry ends with the frame of its submission.
-      if (auto* t = engine.service<Tournament>(); t && t->wantsEntry()) t->sendEntry(recorder.snapshot(engine));
+      if (auto* t = engine.service<Tournament>(); t && t->wantsEntry())
+        t->sendEntry(recorder.snapshot(engine));
       recorder.frame(f);
     };
   }
@@ -336,8 +337,8 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return verifyVerdict(nullptr, rec, recording, verifying, problem);
   }
   engine.loadSceneNow(first);
-  auto end = [owned, recorded = &recorder, record = !o.record.empty(), verify = mode == Mode::Verify, bot = o.bot, rec,
-              recording, verifying](int code) {
+  auto end = [owned, recorded = &recorder, record = !o.record.empty(), verify = mode == Mode::Verify,
+              bot = o.bot, rec, recording, verifying](int code) {
     Engine& engine = *owned;
     Recorder& recorder = *recorded;
     if (record) {
