@@ -107,7 +107,7 @@ void BM_WindowOverAMatch(benchmark::State& state) {
       }
     }
     for (Shape& s : shapes) {
-      if (!pdbench::waitChild(s.pid, start).ok || s.samples.empty()) {
+      if (!pdbench::finishChild(s.pid, start).ok || s.samples.empty()) {
         state.SkipWithError("a replay window did not run to its end");
         return;
       }
