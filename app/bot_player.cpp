@@ -15,9 +15,12 @@
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
+#include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/raycast.h"
 #include "results/gameover_panel_controller.h"
+#include "ui/menu_controller.h"
 
 namespace pegdrop {
 
@@ -50,7 +53,7 @@ struct ReleasedBooster {
 std::vector<ReleasedBooster> releasedBoosters(const pd::Engine& e) {
   std::vector<ReleasedBooster> out;
   for (int k = 0;; ++k) {
-    auto at = pd::locateButton(e, "UseThisBooster", k);
+    auto at = pd::locateButton(e, PD_NAME(BoosterButtonController, UseThisBooster), k);
     if (!at) break;
     for (const pd::UiHit& hit : pd::raycastUi(e, *at)) {
       const BoosterButtonController* b = nullptr;
@@ -92,7 +95,8 @@ void BotPlayer::update() {
     const auto* tally = GameoverPanelController::instance;
     if (tally && tally->gameObject().activeInHierarchy()) {
       if (tallySince_ < 0) tallySince_ = now;
-      if (now - tallySince_ >= kWatchTally && now >= nextActionAt_ && press("ClickOnSubmitButton"))
+      if (now - tallySince_ >= kWatchTally && now >= nextActionAt_ &&
+          press(PD_NAME(GameManager, ClickOnSubmitButton)))
         nextActionAt_ = now + kPause;
     }
   } else if (GameManager::isGameStarted) {
@@ -117,14 +121,14 @@ void BotPlayer::playMenus(double now) {
   const std::string& scene = engine().sceneName();
   const pd::Tournament* t = engine().service<pd::Tournament>();
   if (scene == kMenuScene) {
-    pressAndWait("ClickOnPlayButton");
+    pressAndWait(PD_NAME(MenuController, ClickOnPlayButton));
   } else if (scene == pd::Tournament::kProgressionRoomScene) {
-    pressAndWait("ClickOnBack");
+    pressAndWait(PD_NAME(pd::PlatformProgressionRoom, ClickOnBack));
   } else if (scene == pd::Tournament::kScene && t) {
     if (!played_ && t->screen() == pd::PlatformScreen::Lobby) {
-      pressAndWait("ClickOnPlayMatch");
+      pressAndWait(PD_NAME(pd::PlatformLobby, ClickOnPlayMatch));
     } else if (!played_) {
-      pressAndWait("ClickOnContinue");  // the results of a match before the bot's
+      pressAndWait(PD_NAME(pd::PlatformResults, ClickOnContinue));  // the results of a match before the bot's
     } else if (resultsSince_ < 0) {
       resultsSince_ = now;  // one match a run: after its results, the bot is done
     } else if (now - resultsSince_ >= kLinger) {

@@ -19,6 +19,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/sound_numbers.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
@@ -90,7 +91,7 @@ void GameManager::DisplayFinalBottomBaskets() {
   if (finalPrizeBasketsGroup) finalPrizeBasketsGroup->setActive(true);
   if (extremeFeverPanel) {
     extremeFeverPanel->setActive(true);
-    pd::playState(extremeFeverPanel, "PopIn");
+    pd::playState(extremeFeverPanel, anim::kPopIn);
   }
   if (blackFader) blackFader->setActive(true);
 }
@@ -113,14 +114,14 @@ void GameManager::DisplayWinOutroPanel() {
   if (blackFader) blackFader->setActive(false);
   if (winOutroPanel) {
     winOutroPanel->setActive(true);
-    pd::playState(winOutroPanel, "PopIn");
+    pd::playState(winOutroPanel, anim::kPopIn);
   }
   invoke(PD_NAME(GameManager, DisplayGameoverPanel), kWinOutroTallyAt);
   invoke(PD_NAME(GameManager, HideWinOutroPanel), kWinOutroHideAt);
 }
 
 void GameManager::HideWinOutroPanel() {
-  pd::playState(winOutroPanel, "PopOut");
+  pd::playState(winOutroPanel, anim::kPopOut);
   invoke(PD_NAME(GameManager, CloseWinOutroPanel), kOutroClosing);
 }
 
@@ -133,11 +134,13 @@ void GameManager::DisplayLoseOutroPanel() {
   if (blackFader) blackFader->setActive(false);
   if (loseOutroPanel) {
     loseOutroPanel->setActive(true);
-    pd::playState(loseOutroPanel, "PopIn");
+    pd::playState(loseOutroPanel, anim::kPopIn);
   }
   const int remaining = GetRemainingMissionPegs();
   // The time-up leaves the clock at 0; a quit passes through it too, so it is asked first.
-  const LossCause cause = quitConfirmed_ ? LossCause::Quit : remainingTime <= 0 ? LossCause::Time : LossCause::Balls;
+  const LossCause cause = quitConfirmed_       ? LossCause::Quit
+                          : remainingTime <= 0 ? LossCause::Time
+                                               : LossCause::Balls;
   if (loseOutroPanelTitleUI) loseOutroPanelTitleUI->setText(LoseTitle(cause, remaining));
   if (loseOutroPanelDescriptionUI) loseOutroPanelDescriptionUI->setText(LoseSentence(remaining));
   invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
@@ -156,7 +159,7 @@ std::string GameManager::LoseTitle(LossCause cause, int remaining) {
 }
 
 void GameManager::HideLoseOutroPanel() {
-  pd::playState(loseOutroPanel, "PopOut");
+  pd::playState(loseOutroPanel, anim::kPopOut);
   invoke(PD_NAME(GameManager, CloseLoseOutroPanel), kOutroClosing);
 }
 
@@ -171,7 +174,7 @@ void GameManager::DisplayGameoverPanel() {
   if (!gameoverPanel) return;
   ConnectGameoverPanel();
   gameoverPanel->setActive(true);
-  pd::playState(gameoverPanel, "PopIn");
+  pd::playState(gameoverPanel, anim::kPopIn);
 }
 
 void GameManager::ClickOnSubmitButton() {
