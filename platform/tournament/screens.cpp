@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "platform/download/recording_download.h"
@@ -304,17 +305,41 @@ void PlatformResults::ClickOnDownloadRecording() {
   if (auto* d = engine().service<RecordingDownload>()) d->request();
 }
 
+namespace {
+
+// Texts of the live lines fit one line of the panel; the log has them whole.
+constexpr size_t kLiveRoom = 60;
+
+std::string fitted(std::string text) {
+  if (text.size() > kLiveRoom) text = text.substr(0, kLiveRoom - 3) + "...";
+  return text;
+}
+
+// The gist of why no ticket came.
+std::string ticketGist(const std::string& why) {
+  static constexpr const char* kKnown[][2] = {
+      {"the tournament server cannot be reached", "The tournament server cannot be reached"},
+      {"the tournament server's answer is unreadable", "The tournament server's answer is unreadable"},
+      {"the tournament's ticket is unreadable", "The tournament's ticket is unreadable"},
+      {"the tournament server answered ", nullptr},
+  };
+  for (const auto& [start, gist] : kKnown)
+    if (why.rfind(start, 0) == 0) return gist ? gist : "No ticket: the server answered " + why.substr(std::strlen(start));
+  const std::string refused = "the tournament server refused it: ";
+  return fitted("No ticket: " + (why.rfind(refused, 0) == 0 ? why.substr(refused.size()) : why));
+}
+
+}  // namespace
+
 std::string PlatformLobby::liveText(const Tournament& t) const {
   if (t.fetchingTicket()) return "Fetching a ticket...";
-  const std::string& why = t.ticketProblem();
-  if (why.rfind("the tournament server cannot be reached", 0) == 0) return "The tournament server cannot be reached";
-  if (!why.empty()) return "No ticket: " + why;
+  if (const std::string& why = t.ticketProblem(); !why.empty()) return ticketGist(why);
   if (t.ticketMatch() > 0) return "Practice: this run's tournament match is played";
   return "Play match fetches a ticket from the tournament";
 }
 
 std::string PlatformResults::liveText(const Tournament& t) const {
-  return t.entryVerdict().empty() ? std::string("The entry was not sent") : t.entryVerdict();
+  return t.entryVerdict().empty() ? std::string("The entry was not sent") : fitted(t.entryVerdict());
 }
 
 void PlatformProgressionRoom::setUp(Tournament& t) {

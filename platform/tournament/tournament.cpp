@@ -163,7 +163,7 @@ void Tournament::answerEntry(const std::string& kind, const std::string& text) {
   const bool alive = !p.owner || *p.owner;
   if (kind != "verified") {
     const std::string reason = kind == "unsent" ? text : "the tournament refused the entry: " + text;
-    verdict_ = "Not counted: " + reason;
+    verdict_ = (kind == "unsent" ? "Not sent: " : "Refused: ") + text;
     engine_.trace().event("platform", {{"op", "failure"}, {"reason", reason}});
     if (alive && p.onFailure) p.onFailure(reason);
     return;

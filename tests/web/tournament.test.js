@@ -100,7 +100,7 @@ test('a ticket request to a bad server fails saying why', { timeout: 240000 }, a
       try {
         await page.goto(`${siteServer.url}?bot=1&tournament=http://127.0.0.1:${port}`);
         await firstFrame(page);
-        const line = await log.waitForLine(/^(No ticket from the tournament|The tournament's ticket is unreadable)/, 60000);
+        const line = await log.waitForLine(/^warning: (No ticket from the tournament|The tournament's ticket is unreadable)/, 60000);
         assert.match(line, c.says, c.name);
         await page.screenshot({ path: path.join(shots, `tournament-${c.name.replace(' ', '-')}.png`) });
         assert.strictEqual(await page.evaluate(() => window.pegdrop.scene), 'Platform', `${c.name}: the lobby stays`);
