@@ -69,7 +69,7 @@ void GameManager::onCreate() {
 
   handedToPlatform_ = false;
   quitConfirmed_ = false;
-  ending_ = Ending::None;
+  ending_ = {};
   ConnectGameoverPanel();
   pd::registerMethods(*this, kNamedMethods);
 }

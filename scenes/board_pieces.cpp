@@ -43,9 +43,6 @@ constexpr int kBasketOrder = 3;
 constexpr int kCannonOrder = 6;
 constexpr int kBallOrder = 8;
 
-constexpr float kBallRadius = 0.1f;
-constexpr pd::PhysicsMaterial kBallMaterial{.bounciness = 0.55f, .friction = 0.1f};
-constexpr pd::PhysicsMaterial kPegMaterial{.bounciness = 0.5f, .friction = 0.1f};
 // Preview dots overlap the board's shapes but never each other.
 constexpr uint16_t kDotCategory = 0x0004;
 
