@@ -17,7 +17,8 @@ class PageTransport;
 }
 
 // Called by the page when a request or a timer of the transport is done.
-extern "C" EMSCRIPTEN_KEEPALIVE void pd_page_request_done(pd::PageTransport* owner, int id, int status, int length);
+extern "C" EMSCRIPTEN_KEEPALIVE void pd_page_request_done(pd::PageTransport* owner, int id, int status,
+                                                          int length);
 
 namespace pd {
 
@@ -106,9 +107,12 @@ EM_JS(void, pageForget, (void* owner), {
 
 std::string failureOf(int status) {
   switch (status) {
-    case -2: return fmt::format("no whole answer within {:.0f} s", kServerReplyWait);
-    case -3: return fmt::format("its answer is longer than {} KiB", kMaxServerReplyBytes >> 10);
-    default: return "no connection";
+    case -2:
+      return fmt::format("no whole answer within {:.0f} s", kServerReplyWait);
+    case -3:
+      return fmt::format("its answer is longer than {} KiB", kMaxServerReplyBytes >> 10);
+    default:
+      return "no connection";
   }
 }
 
@@ -132,7 +136,8 @@ class PageTransport : public ServerTransport {
       done(std::move(r));
     };
     pageRequest(this, id, q.method.c_str(), (url_ + q.path).c_str(), q.body.data(), int(q.body.size()),
-                q.type.empty() ? nullptr : q.type.c_str(), int(kServerReplyWait * 1000), int(kMaxServerReplyBytes));
+                q.type.empty() ? nullptr : q.type.c_str(), int(kServerReplyWait * 1000),
+                int(kMaxServerReplyBytes));
   }
 
   void after(double seconds, std::function<void()> fn) override {
@@ -182,7 +187,8 @@ class PagePlatformClient : public PlatformClient {
 
 }  // namespace
 
-std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url, const std::string& pendingDir) {
+std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url,
+                                                       const std::string& pendingDir) {
   return std::make_unique<PagePlatformClient>(url, pendingDir);
 }
 

@@ -56,7 +56,8 @@ class SocketTransport : public ServerTransport {
       req.set_header("Content-Type", q.type);
     }
     ServerReply out;
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kServerReplyWait));
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(kServerReplyWait));
     bool tooLarge = false, tooSlow = false;
     req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
       tooLarge = out.body.size() + n > kMaxServerReplyBytes;
@@ -76,8 +77,8 @@ class SocketTransport : public ServerTransport {
     }
     if (!sent) {
       out.failure = err == httplib::Error::Connection ? "no connection"
-                    : err == httplib::Error::Read     ? fmt::format("no answer within {:.0f} s", kServerReplyWait)
-                                                      : httplib::to_string(err);
+                    : err == httplib::Error::Read ? fmt::format("no answer within {:.0f} s", kServerReplyWait)
+                                                  : httplib::to_string(err);
       return out;
     }
     out.answered = true;
@@ -141,7 +142,8 @@ class HttpPlatformClient : public PlatformClient {
 
 }  // namespace
 
-std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url, const std::string& pendingDir) {
+std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url,
+                                                       const std::string& pendingDir) {
   return std::make_unique<HttpPlatformClient>(url, pendingDir);
 }
 

@@ -74,7 +74,8 @@ void ServerConversation::follow(int64_t id, double until) {
   transport_.send(verdictRequest(id), [this, id, until](const ServerReply& r) {
     if (EntryVerdict v = entryVerdict(r); v.decided) return answer(std::move(v.answer));
     if (transport_.now() + kPollInterval >= until)
-      return answer({"refused", fmt::format("the tournament has not decided entry {} within {:.0f} s", id, kVerdictWait)});
+      return answer({"refused", fmt::format("the tournament has not decided entry {} within {:.0f} s", id,
+                                            kVerdictWait)});
     transport_.after(kPollInterval, [this, id, until] { follow(id, until); });
   });
 }

@@ -33,7 +33,8 @@ class ServerConversation : public PlatformClient {
 
   /// keptDir: where entries wait until the server holds them (none kept when empty).
   /// log: where the fate of an earlier run's entries is told (they are not this run's answers).
-  ServerConversation(ServerTransport& transport, std::string keptDir, std::function<void(const std::string&)> log);
+  ServerConversation(ServerTransport& transport, std::string keptDir,
+                     std::function<void(const std::string&)> log);
 
   /// Sends the entries an earlier run kept.
   void resendKept();

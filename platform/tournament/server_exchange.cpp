@@ -79,7 +79,8 @@ PlatformAnswer ticketAnswer(const ServerReply& r) {
 
 EntryReceipt entryReceipt(const ServerReply& r) {
   if (r.answered && r.status == 202) {
-    if (auto id = wholeField(objectOf(r), "id", 1, std::numeric_limits<int64_t>::max())) return {*id, {}, false};
+    if (auto id = wholeField(objectOf(r), "id", 1, std::numeric_limits<int64_t>::max()))
+      return {*id, {}, false};
     // The server may hold it: sent again, it is the same entry, never a second one.
     return {0, unreadable("no entry id in it"), true};
   }
@@ -94,15 +95,18 @@ EntryVerdict entryVerdict(const ServerReply& r) {
   const json j = objectOf(r);
   const auto status = textField(j, "status");
   if (status == "verified") {
-    const auto score = wholeField(j, "score", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    const auto score =
+        wholeField(j, "score", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     const auto players = wholeField(j, "players", 0, std::numeric_limits<int32_t>::max());
     const auto rank = wholeField(j, "rank", 0, players.value_or(0));
-    if (!score || !players || !rank) return {true, {"refused", unreadable("a verdict without its score and rank")}};
+    if (!score || !players || !rank)
+      return {true, {"refused", unreadable("a verdict without its score and rank")}};
     return {true, {"verified", fmt::format("{} {} {}", *score, *rank, *players)}};
   }
   if (status == "refused") {
     const auto reason = textField(j, "reason");
-    return {true, {"refused", oneLine(reason && !reason->empty() ? *reason : std::string("no reason given"))}};
+    return {true,
+            {"refused", oneLine(reason && !reason->empty() ? *reason : std::string("no reason given"))}};
   }
   if (status == "pending") return {};
   return {true, {"refused", unreadable("no verdict in it")}};

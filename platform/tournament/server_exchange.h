@@ -15,14 +15,14 @@ struct ServerRequest {
   std::string method;  // "GET" or "POST"
   std::string path;    // "/api/..."
   std::string body;
-  std::string type;    // of the body
+  std::string type;  // of the body
 };
 
 struct ServerReply {
   bool answered = false;  // an HTTP answer came, within the wait and the size limit
   int status = 0;
   std::string body;
-  std::string failure;    // when none came: why, in a player's words
+  std::string failure;  // when none came: why, in a player's words
 };
 
 /// Seconds a client waits for one reply; past it the request has failed.

@@ -46,7 +46,10 @@ class HandTransport : public ServerTransport {
     auto due = std::move(timers);
     timers.clear();
     for (auto& [at, fn] : due)
-      if (at <= clock) fn(); else timers.emplace_back(at, std::move(fn));
+      if (at <= clock)
+        fn();
+      else
+        timers.emplace_back(at, std::move(fn));
   }
 };
 
@@ -130,7 +133,10 @@ TEST(ServerConversation, AnEntryTheServerDidNotTakeIsKeptOrSetAside) {
     HandTransport t;
     ServerConversation first(t, dir / "entries", [](const std::string&) {});
     first.sendEntry("# pegdrop recording 1\n");
-    if (c.status) t.answer(c.status, c.body); else t.fail();
+    if (c.status)
+      t.answer(c.status, c.body);
+    else
+      t.fail();
     const auto answers = first.takeAnswers();
     ASSERT_EQ(answers.size(), 1u) << c.status;
     EXPECT_EQ(answers[0].kind, "unsent");

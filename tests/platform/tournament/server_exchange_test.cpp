@@ -22,7 +22,8 @@ TEST(ServerExchange, ATicketIsTakenOnlyFromAWellFormedAnswer) {
     const char* kind;
     const char* text;
   } table[] = {
-      {reply(201, R"({"ticket": "pegdrop-ticket 1 seed=5", "seed": 5})"), "ticket", "pegdrop-ticket 1 seed=5"},
+      {reply(201, R"({"ticket": "pegdrop-ticket 1 seed=5", "seed": 5})"), "ticket",
+       "pegdrop-ticket 1 seed=5"},
       {none("no connection"), "ticket-refused", "the tournament server cannot be reached (no connection)"},
       {reply(429, R"({"error": "at most 5 tickets a minute"})"), "ticket-refused",
        "the tournament server refused it: at most 5 tickets a minute"},
@@ -73,16 +74,22 @@ TEST(ServerExchange, AVerdictIsReadWithItsTypesChecked) {
     const char* kind;
     const char* text;
   } table[] = {
-      {reply(200, R"({"status": "verified", "score": 3575, "rank": 2, "players": 9})"), true, "verified", "3575 2 9"},
-      {reply(200, R"({"status": "refused", "reason": "the replay\nsubmits 10"})"), true, "refused", "the replay submits 10"},
+      {reply(200, R"({"status": "verified", "score": 3575, "rank": 2, "players": 9})"), true, "verified",
+       "3575 2 9"},
+      {reply(200, R"({"status": "refused", "reason": "the replay\nsubmits 10"})"), true, "refused",
+       "the replay submits 10"},
       {reply(200, R"({"status": "refused"})"), true, "refused", "no reason given"},
       {reply(200, R"({"status": "pending"})"), false, "", ""},
       {reply(404, R"({"error": "there is no entry 5"})"), false, "", ""},
       {none("no connection"), false, "", ""},
-      {reply(200, R"({"status": "verified", "score": "3575", "rank": 2, "players": 9})"), true, "refused", "unreadable"},
-      {reply(200, R"({"status": "verified", "score": 99999999999, "rank": 2, "players": 9})"), true, "refused", "unreadable"},
-      {reply(200, R"({"status": "verified", "score": 10, "rank": 12, "players": 9})"), true, "refused", "unreadable"},
-      {reply(200, R"({"status": "verified", "score": 10.5, "rank": 1, "players": 1})"), true, "refused", "unreadable"},
+      {reply(200, R"({"status": "verified", "score": "3575", "rank": 2, "players": 9})"), true, "refused",
+       "unreadable"},
+      {reply(200, R"({"status": "verified", "score": 99999999999, "rank": 2, "players": 9})"), true,
+       "refused", "unreadable"},
+      {reply(200, R"({"status": "verified", "score": 10, "rank": 12, "players": 9})"), true, "refused",
+       "unreadable"},
+      {reply(200, R"({"status": "verified", "score": 10.5, "rank": 1, "players": 1})"), true, "refused",
+       "unreadable"},
       {reply(200, R"({"status": "crowned"})"), true, "refused", "unreadable (no verdict in it)"},
       {reply(200, "{{{{"), true, "refused", "unreadable"},
       {reply(200, R"({"status": "refused", "reason": ")" + longReason + R"("})"), true, "refused", "xxx..."},
