@@ -1,5 +1,6 @@
 // The page against a tournament: served at /play/ by pegdrop-server, a bot's match takes a
-// ticket, its entry is verified by the server and ranked on the leaderboard; against servers
+// ticket, its entry is verified by the server and ranked on the leaderboard; an entry kept in the
+// page's storage is sent at the next load; against servers
 // that answer badly (or not at all) the lobby's ticket request fails, saying why.
 // PEGDROP_SITE: the built site (build/web); PEGDROP_BUILD: the desktop build with pegdrop-server
 // (build/release); PEGDROP_SHOTS: where the screenshots go.
@@ -10,7 +11,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
+const { spawn, execFileSync } = require('node:child_process');
 const { serve } = require('./lib/site');
 const { openPhone } = require('./lib/phone');
 const { firstFrame, watch } = require('./lib/game');
@@ -63,6 +64,48 @@ test('a bot match on the tournament\'s page is verified and ranked on the leader
     await page.waitForTimeout(1500);
     await page.screenshot({ path: path.join(shots, 'tournament-results.png') });
     assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+    server.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+async function decided(base, id) {
+  for (let i = 0; i < 600; ++i) {
+    const e = await json(`${base}/api/entries/${id}`);
+    if (e.status && e.status !== 'pending') return e;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`entry ${id} was never decided`);
+}
+
+test('an entry the server never acknowledged is sent again at the next load', { timeout: 300000 }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pegdrop-tournament-'));
+  const { server, base } = await startTournament(dir);
+  const { page, close } = await openPhone();
+  const log = watch(page);
+  try {
+    // A match on the server's ticket (the desktop's bot plays it), left in the page's storage
+    // as a page whose server went away leaves its entry.
+    const t = await (await fetch(`${base}/api/tickets`, { method: 'POST', body: JSON.stringify({ player: 'Kept' }) })).json();
+    const ticketFile = path.join(dir, 'kept.ticket'), rec = path.join(dir, 'kept.rec');
+    fs.writeFileSync(ticketFile, t.ticket + '\n');
+    execFileSync(path.join(build, 'pegdrop'), ['--headless', '--bot', '--ticket', ticketFile, '--record', rec], { stdio: 'ignore' });
+    await page.goto(`${base}/play/`);
+    await firstFrame(page);
+    const journal = await (await page.waitForFunction(
+      () => Object.keys(localStorage).find((k) => k.endsWith('/journal.sqlite')), null, { timeout: 30000 })).jsonValue();
+    const key = journal.replace(/journal\.sqlite$/, 'entries/entry-1.rec');
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [key, fs.readFileSync(rec).toString('base64')]);
+
+    await page.reload();
+    await firstFrame(page);
+    await log.waitForLine(/an entry kept from an earlier run was sent \(entry 1\)/, 60000);
+    const entry = await decided(base, 1);
+    assert.strictEqual(entry.status, 'verified', JSON.stringify(entry));
+    assert.strictEqual(entry.player, 'Kept');
+    await page.waitForFunction((k) => localStorage.getItem(k) === null, key, { timeout: 15000 });
   } finally {
     await close();
     server.kill('SIGTERM');
