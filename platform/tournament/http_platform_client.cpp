@@ -94,15 +94,17 @@ class SocketTransport : public ServerTransport {
     wake_.notify_all();
   }
 
+  // At the end of the run the requests already due still go (an entry on its way reaches the
+  // server before the game exits), each bounded by the reply wait; the later looks do not.
   void run() {
     std::unique_lock lock(m_);
-    while (!stop_) {
-      if (jobs_.empty()) {
-        wake_.wait(lock);
-        continue;
-      }
-      if (auto due = jobs_.begin()->first; due > Clock::now()) {
-        wake_.wait_until(lock, due);
+    for (;;) {
+      if (jobs_.empty() || jobs_.begin()->first > Clock::now()) {
+        if (stop_) return;
+        if (jobs_.empty())
+          wake_.wait(lock);
+        else
+          wake_.wait_until(lock, jobs_.begin()->first);
         continue;
       }
       std::function<void()> job = std::move(jobs_.begin()->second);
