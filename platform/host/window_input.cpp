@@ -45,9 +45,10 @@ bool WindowInput::poll(std::vector<InputEvent>& out) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(b_.window, &ww, &wh);
-        Vec2 p = toScreen({ev.tfinger.x * ww, ev.tfinger.y * wh});
+        // Unlike the mouse's, a finger's position comes as a fraction of the renderer's viewport
+        // (SDL's renderer rewrites it so, clamped to the viewport's edges), and the viewport is
+        // the letterboxed screen: a fraction of the window would put it off by the bars.
+        Vec2 p = fingerToScreen({ev.tfinger.x, ev.tfinger.y});
         int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
         if (id < 0) break;
         K k = ev.type == SDL_FINGERDOWN ? K::TouchDown : ev.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
@@ -73,6 +74,16 @@ bool WindowInput::poll(std::vector<InputEvent>& out) {
 // so every position is one a script (and so a recording) can hold.
 Vec2 WindowInput::toScreen(Vec2 windowPoint) const {
   Vec2 p = b_.windowToScreen(windowPoint);
+  return {std::clamp(p.x, 0.f, float(b_.width)), std::clamp(p.y, 0.f, float(b_.height))};
+}
+
+// The viewport SDL measured the fraction against is the renderer's at the time: the letterboxed
+// screen once a frame has been drawn, the whole output before.
+Vec2 WindowInput::fingerToScreen(Vec2 fraction) const {
+  SDL_Rect v = b_.viewport;
+  if (b_.renderer) SDL_RenderGetViewport(b_.renderer, &v);
+  const Vec2 out{float(v.x) + fraction.x * float(v.w), float(v.y) + fraction.y * float(v.h)};
+  const Vec2 p{(out.x - float(b_.viewport.x)) / b_.scale, (out.y - float(b_.viewport.y)) / b_.scale};
   return {std::clamp(p.x, 0.f, float(b_.width)), std::clamp(p.y, 0.f, float(b_.height))};
 }
 

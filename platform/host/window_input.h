@@ -22,6 +22,7 @@ class WindowInput {
 
  private:
   Vec2 toScreen(Vec2 windowPoint) const;
+  Vec2 fingerToScreen(Vec2 fraction) const;
   int fingerId(SDL_FingerID f, bool begin);
   Presentation::Backend& b_;
   std::map<SDL_FingerID, int> fingers_;

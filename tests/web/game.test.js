@@ -76,12 +76,7 @@ test('a setting changed by touch is kept across a reload', async () => {
   }
 });
 
-// Todo: a touch on an in-match button (the tally's "Submit score", the quit button) fires the
-// cannon in the page instead of pressing it; the menus' and the platform's buttons take touches.
-test('a match is played by swipes and taps to its results', {
-  timeout: 300000,
-  todo: 'in-match buttons do not take a touch in the page yet',
-}, async () => {
+test('a match is played by swipes and taps to its results', { timeout: 300000 }, async () => {
   const { page, log, close } = await phoneAt('?seed=5');
   try {
     await waitForScene(page, 'Menu');
@@ -90,6 +85,16 @@ test('a match is played by swipes and taps to its results', {
     await waitForScene(page, 'Game');
     await log.waitForLine(/^totalPegsInLevel/);
     await page.waitForTimeout(3500);  // the countdown
+    // The match's own buttons take their touches, and fire no ball: the settings gear and its
+    // panel's close, the quit button and the dialog's stay.
+    const ballsFired = () => log.lines.filter((l) => l === 'ballsInScene: 1').length;
+    await tapButton(page, 'ClickOnSettingsButton');
+    await tapButton(page, 'ClickOnCloseSettingsPanel');
+    await page.waitForTimeout(800);  // the panel pops out
+    await tapButton(page, 'ClickOnQuitButton');
+    await tapButton(page, 'ClickOnCancelQuitButton');
+    await page.waitForTimeout(800);
+    assert.strictEqual(ballsFired(), 0, 'no ball fired by the taps on buttons');
     const middle = { x: 195, y: 500 };
     // Shot after shot until the match ends (balls or clock): turn the cannon with a sideways
     // swipe, then fire with a press that does not swipe.
