@@ -77,12 +77,11 @@ fuzz:
 	WERROR=$(WERROR) JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
 
 # The checks of .clang-tidy over the game's own code (not its tests), with the release build's
-# compile commands; any finding fails.
+# compile commands; any finding fails. Sources found clean before are not checked again.
 TIDY_DIRS = platform|core|match|physics|boosters|audio|ui|results|messaging|scenes|app|soak
 tidy: build
 	scripts/install-deps tidy
-	run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/($(TIDY_DIRS))/' >$(BUILD)/tidy.log 2>&1 \
-	  || { grep -E 'warning:|error:' $(BUILD)/tidy.log; exit 1; }
+	scripts/tidy $(BUILD) $(JOBS) '$(CURDIR)/($(TIDY_DIRS))/'
 
 # The browser game: a static site in build/web (and the same game for Node in build/web-node).
 # Its libraries are built once from Debian's sources into ~/.cache/pegdrop/web-libs.

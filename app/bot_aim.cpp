@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/match_state.h"
 #include "physics/cannon_controller.h"
 #include "platform/engine/det_math.h"
 #include "platform/engine/random.h"
@@ -18,7 +19,6 @@ constexpr double kFirstOrangeBonus = 4;
 // A ball back in the stock, and an extra ball for ten pegs in one shot: another shot each.
 constexpr double kCatchValue = 9;
 constexpr double kExtraBallValue = 8;
-constexpr int kPegsForExtraBall = 10;
 // The basket is waited for this long at most, while the clock has time to spare (waiting
 // longer made the bot chase catches its guess gets wrong); a small cost a second keeps the
 // sooner of two equal shots.
@@ -57,7 +57,7 @@ double valueOf(const Board& b, const Flight& f) {
     if (pegValue(b, peg.kind) > 0) scoring += sure;
     if (i == 0 && peg.kind == PegTypes::Orange) v += kFirstOrangeBonus;
   }
-  if (scoring >= kPegsForExtraBall) v += kExtraBallValue;
+  if (scoring >= MatchConstants::totalTouchesToGrantExtraBall) v += kExtraBallValue;
   return v;
 }
 
@@ -73,8 +73,9 @@ ShotPlan chooseShot(const Board& b, const ShotContext& c) {
     aims.push_back(a);
   std::vector<Flight> flights;
   std::vector<double> values;
+  const Nearby nearby(b);
   for (float a : aims) {
-    flights.push_back(fly(b, b.muzzleAt(a), b.launchVelocity(a)));
+    flights.push_back(fly(b, nearby, b.muzzleAt(a), b.launchVelocity(a)));
     double v = valueOf(b, flights.back());
     if (!flights.back().pegs.empty()) {
       const pd::GameObject* target = b.pegs[flights.back().pegs[0].peg].object.get();

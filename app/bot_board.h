@@ -1,6 +1,7 @@
 #pragma once
 // What the bot sees of the board before a shot: the pegs and their kinds, every solid shape a
 // ball can meet (pegs, bumpers, walls, the ground), the sweeping basket and the cannon.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
+#include "platform/physics/physics_world.h"
+#include "scenes/board_pieces.h"
 
 namespace pd {
 class Engine;
@@ -35,9 +38,10 @@ struct PegSeen {
 struct Board {
   std::vector<PegSeen> pegs;
   std::vector<Obstacle> obstacles;
-  pd::Vec2 gravity{0, -9.81f};
-  float ballRadius = 0.1f;
-  float bounciness = 0.55f;  // the ball's and a peg's, as the physics mixes them
+  pd::Vec2 gravity = pd::PhysicsWorld::kDefaultGravity;
+  float ballRadius = kBallRadius;
+  // The ball's and a peg's, mixed as the physics mixes them: the larger.
+  float bounciness = std::max(kBallMaterial.bounciness, kPegMaterial.bounciness);
   // The basket: its catch zone relative to its centre, and where its centre is at a game time
   // (empty when there is no basket).
   std::function<float(double)> basketSweep;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/bot_board.h"
+#include "app/bot_nearby.h"
 
 namespace pegdrop::bot {
 
@@ -28,6 +29,8 @@ struct Flight {
 /// Follows a ball from `from` at velocity `v` down to the ground; the basket is left to
 /// basketCatches, since where it is depends on when the shot is fired.
 Flight fly(const Board& board, pd::Vec2 from, pd::Vec2 v, double maxSeconds = 8);
+/// The same with the board's grid of nearby obstacles built once for many flights.
+Flight fly(const Board& board, const Nearby& nearby, pd::Vec2 from, pd::Vec2 v, double maxSeconds = 8);
 
 /// Where the ball is t seconds into the flight, as the preview's dots place it (no bounce).
 pd::Vec2 ballistic(const Board& board, pd::Vec2 from, pd::Vec2 v, float t);

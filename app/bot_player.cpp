@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/scene_names.h"
@@ -15,9 +16,12 @@
 #include "physics/cannon_controller.h"
 #include "physics/peg_controller.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
+#include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/raycast.h"
 #include "results/gameover_panel_controller.h"
+#include "ui/menu_controller.h"
 
 namespace pegdrop {
 
@@ -50,7 +54,7 @@ struct ReleasedBooster {
 std::vector<ReleasedBooster> releasedBoosters(const pd::Engine& e) {
   std::vector<ReleasedBooster> out;
   for (int k = 0;; ++k) {
-    auto at = pd::locateButton(e, "UseThisBooster", k);
+    auto at = pd::locateButton(e, PD_NAME(BoosterButtonController, UseThisBooster), k);
     if (!at) break;
     for (const pd::UiHit& hit : pd::raycastUi(e, *at)) {
       const BoosterButtonController* b = nullptr;
@@ -62,6 +66,16 @@ std::vector<ReleasedBooster> releasedBoosters(const pd::Engine& e) {
     }
   }
   return out;
+}
+
+// Whether the bar holds a button of this kind released and not yet used: every button the
+// screen can show is one of the bar's, so without one the screen has none either.
+bool readyOnBar(const BoostersController& bar, BoosterTypes kind) {
+  for (int slot = 0; slot < int(bar.consumableBoosters.size()); ++slot)
+    if (const BoosterButtonController* b = bar.ButtonAt(slot);
+        b && b->boosterID == kind && b->isActivated && !b->isConsumed)
+      return true;
+  return false;
 }
 
 bool litPegsRemain(const pd::Engine& e) {
@@ -92,7 +106,8 @@ void BotPlayer::update() {
     const auto* tally = GameoverPanelController::instance;
     if (tally && tally->gameObject().activeInHierarchy()) {
       if (tallySince_ < 0) tallySince_ = now;
-      if (now - tallySince_ >= kWatchTally && now >= nextActionAt_ && press("ClickOnSubmitButton"))
+      if (now - tallySince_ >= kWatchTally && now >= nextActionAt_ &&
+          press(PD_NAME(GameManager, ClickOnSubmitButton)))
         nextActionAt_ = now + kPause;
     }
   } else if (GameManager::isGameStarted) {
@@ -117,14 +132,14 @@ void BotPlayer::playMenus(double now) {
   const std::string& scene = engine().sceneName();
   const pd::Tournament* t = engine().service<pd::Tournament>();
   if (scene == kMenuScene) {
-    pressAndWait("ClickOnPlayButton");
+    pressAndWait(PD_NAME(MenuController, ClickOnPlayButton));
   } else if (scene == pd::Tournament::kProgressionRoomScene) {
-    pressAndWait("ClickOnBack");
+    pressAndWait(PD_NAME(pd::PlatformProgressionRoom, ClickOnBack));
   } else if (scene == pd::Tournament::kScene && t) {
     if (!played_ && t->screen() == pd::PlatformScreen::Lobby) {
-      pressAndWait("ClickOnPlayMatch");
+      pressAndWait(PD_NAME(pd::PlatformLobby, ClickOnPlayMatch));
     } else if (!played_) {
-      pressAndWait("ClickOnContinue");  // the results of a match before the bot's
+      pressAndWait(PD_NAME(pd::PlatformResults, ClickOnContinue));  // the results of a match before the bot's
     } else if (resultsSince_ < 0) {
       resultsSince_ = now;  // one match a run: after its results, the bot is done
     } else if (now - resultsSince_ >= kLinger) {
@@ -223,11 +238,16 @@ bool BotPlayer::pressBooster(BoosterTypes kind) {
 }
 
 void BotPlayer::useBoosters() {
-  if (hand_.busy() || !BoostersController::instance) return;
-  const auto released = releasedBoosters(engine());
-  if (released.empty()) return;
+  const BoostersController* bar = BoostersController::instance;
+  if (hand_.busy() || !bar) return;
+  // What the screen shows is looked through only when the bar holds a booster of the kind
+  // ready and the moment calls for it: the bar is cheap to read, the screen is not, and only
+  // the screen says whether a person could see and press the button.
+  std::optional<std::vector<ReleasedBooster>> released;
   auto has = [&](BoosterTypes k) {
-    for (const ReleasedBooster& b : released)
+    if (!readyOnBar(*bar, k)) return false;
+    if (!released) released = releasedBoosters(engine());
+    for (const ReleasedBooster& b : *released)
       if (b.kind == k) return true;
     return false;
   };
@@ -237,22 +257,22 @@ void BotPlayer::useBoosters() {
       shot_ == Shot::Flying && CannonController::ballsInScene > 0 && ball && !ball->pendingRemoval();
   const bool lastBall = GameManager::currentBalls == 0;
   // Extra time when the clock runs low, or on the last ball: what is left of it scores.
-  if (has(BoosterTypes::ExtraTime) && (GameManager::remainingTime < kLowClock || (inFlight && lastBall)) &&
+  if ((GameManager::remainingTime < kLowClock || (inFlight && lastBall)) && has(BoosterTypes::ExtraTime) &&
       pressBooster(BoosterTypes::ExtraTime))
     return;
   if (!inFlight) return;
   const double flying = engine().time().time() - firedAt_;
-  if (has(BoosterTypes::Score2X) && flying < 0.5 &&
-      (plan_.value >= kGoodShot || GameManager::currentBalls <= 1) && pressBooster(BoosterTypes::Score2X))
+  if (flying < 0.5 && (plan_.value >= kGoodShot || GameManager::currentBalls <= 1) && has(BoosterTypes::Score2X) &&
+      pressBooster(BoosterTypes::Score2X))
     return;
   // Multiball early, while the ball is high: the extra balls fly up and come down through the board.
-  if (has(BoosterTypes::Multiball) && flying > kMultiballFrom && ball->position().y > kMultiballBelow &&
-      (flying < kMultiballUntil || lastBall) && pressBooster(BoosterTypes::Multiball))
+  if (flying > kMultiballFrom && ball->position().y > kMultiballBelow && (flying < kMultiballUntil || lastBall) &&
+      has(BoosterTypes::Multiball) && pressBooster(BoosterTypes::Multiball))
     return;
-  if (has(BoosterTypes::BiggerBucket) && ball->position().y < -2 && Basket::instance &&
-      !Basket::instance->isBigger() && pressBooster(BoosterTypes::BiggerBucket))
+  if (ball->position().y < -2 && Basket::instance && !Basket::instance->isBigger() &&
+      has(BoosterTypes::BiggerBucket) && pressBooster(BoosterTypes::BiggerBucket))
     return;
-  if (has(BoosterTypes::Blast)) {
+  if (readyOnBar(*bar, BoosterTypes::Blast)) {
     int near = 0, left = 0;
     for (pd::GameObject* p : engine().findAllWithTag(tags::kPeg)) {
       auto* peg = p->get<PegController>();
@@ -260,7 +280,8 @@ void BotPlayer::useBoosters() {
       ++left;
       near += pd::distance(p->position(), ball->position()) <= BoostersController::blastRadius * 0.9f;
     }
-    if (near >= kBlastOrangePegs || (near > 0 && (left <= 3 || lastBall))) pressBooster(BoosterTypes::Blast);
+    if ((near >= kBlastOrangePegs || (near > 0 && (left <= 3 || lastBall))) && has(BoosterTypes::Blast))
+      pressBooster(BoosterTypes::Blast);
   }
 }
 

@@ -11,6 +11,9 @@ namespace pegdrop {
 
 class OrvelAudioManager : public pd::SingleInstance<OrvelAudioManager> {
  public:
+  /// The music's volume under the end of a match (its outros and tally), at most.
+  static constexpr float kEndOfMatchMusicVolume = 0.15f;
+
   // --- supplied by the scene -----------------------------------------------------------------
   /// The music tracks; a track's index is its music number. Track 0 plays at start-up.
   std::vector<pd::ClipRef> availableBgms;

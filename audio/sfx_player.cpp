@@ -14,7 +14,6 @@ using prefkeys::kSoundVolume;
 
 namespace {
 constexpr int kTauntSource = 2;
-constexpr float kEndOfMatchMusicVolume = 0.15f;
 }  // namespace
 
 pd::AudioSource* SfxPlayer::EffectSource(int i) const {
@@ -55,7 +54,7 @@ void SfxPlayer::PlayTaunt(int tauntID) {
 
 void SfxPlayer::StopCurrentSfxs() {
   if (OrvelAudioManager::instance)
-    OrvelAudioManager::instance->ForceUpdateMusicVolume(kEndOfMatchMusicVolume);
+    OrvelAudioManager::instance->ForceUpdateMusicVolume(OrvelAudioManager::kEndOfMatchMusicVolume);
 }
 
 pd::Task SfxPlayer::SfxVolumeFadeoutCo() {

@@ -1,6 +1,7 @@
 #include "boosters/booster_button_controller.h"
 
 #include "boosters/boosters_controller.h"
+#include "core/animation_states.h"
 #include "core/match_state.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
@@ -56,7 +57,7 @@ void BoosterButtonController::ConsumeBooster() {
 void BoosterButtonController::DisplayUsedMark() {
   if (!usedMark) return;
   usedMark->setActive(true);
-  pd::playState(usedMark, "PopIn");
+  pd::playState(usedMark, anim::kPopIn);
 }
 
 void BoosterButtonController::MakeInteractable(bool state) {

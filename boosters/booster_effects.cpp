@@ -3,6 +3,7 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/boosters_controller.h"
+#include "core/animation_states.h"
 #include "core/feedback_items.h"
 #include "core/match.h"
 #include "core/match_services.h"
@@ -94,7 +95,7 @@ bool BoostersController::Blast() {
   if (blastGfx) {
     blastGfx->setActive(true);
     blastGfx->setPosition(at);
-    pd::playState(blastGfx, "BlastFlash");
+    pd::playState(blastGfx, anim::kBlastFlash);
   }
   Pulse(engine(), pd::ImpactStrength::Heavy);
   // All pegs in reach are collected first: the hits below may remove or add pegs.

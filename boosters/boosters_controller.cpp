@@ -7,6 +7,7 @@
 
 #include "audio/sfx_player.h"
 #include "boosters/booster_button_controller.h"
+#include "core/animation_states.h"
 #include "core/match_services.h"
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
@@ -116,7 +117,7 @@ void BoostersController::ActivateNextBooster(int cnt) {
   // The bar itself says nothing of a release; a short word over it makes it noticed.
   if (boosterUnlockFeedback) {
     boosterUnlockFeedback->setActive(true);
-    pd::playState(boosterUnlockFeedback, "PopIn");
+    pd::playState(boosterUnlockFeedback, anim::kPopIn);
     cancelInvoke(PD_NAME(BoostersController, DeactivateBoosterUnlockFeedback));
     invoke(PD_NAME(BoostersController, DeactivateBoosterUnlockFeedback), kUnlockFeedbackSeconds);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The running match as the pieces of the game see it: the match state, the touch chain, and
-// the operations they call on it (scoring, the stock of balls, the mission, the end of a shot,
+// the operations they call on it (scoring, the stock of balls, the mission, the shot's end,
 // the messages). GameManager is the one implementation; the pieces call down to this interface
 // and never include match/, so the match may use the pieces without a circle.
 #include <string>
@@ -42,11 +42,9 @@ class Match : public MatchState {
   /// Counts orange pegs hit and checks for the win.
   virtual void RegisterDestroyedMissionPeg(int amount) = 0;
   virtual int GetRemainingMissionPegs() const = 0;
-  /// Removes every hit peg still on the board, 0.1 s apart.
-  virtual void DestroyHitPegs() = 0;
-  /// Announces the round score half a second later and starts the next round at 0.
-  virtual void ResetRoundData() = 0;
-  virtual void Gameover() = 0;
+  /// The shot's end, called by the cannon when the last ball in play is gone: clears the hit
+  /// pegs, announces the round score and, with the stock empty, ends the match.
+  virtual void ResolveShot() = 0;
 
   // --- boosters ------------------------------------------------------------------------------
   /// Every hit score is multiplied by amount from now on.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/animation_states.h"
 #include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "platform/anim/animator.h"
@@ -35,14 +36,14 @@ void FeedbackController::DisplayFeedback(int feedbackID) {
   if (!item || item->activeSelf()) return;
   TakeSlot(feedbackID);
   item->setActive(true);
-  pd::playState(item, "PopIn");
+  pd::playState(item, anim::kPopIn);
   itemSequences_.resize(availableFeedbacks.size());
   itemSequences_[feedbackID] = startRoutine(HideFeedbackCo(feedbackID));
 }
 
 pd::Task FeedbackController::HideFeedbackCo(int feedbackID) {
   co_await pd::waitSeconds(kShown);
-  pd::playState(availableFeedbacks[feedbackID], "PopOut");
+  pd::playState(availableFeedbacks[feedbackID], anim::kPopOut);
   co_await CloseFeedbackCo(feedbackID);
 }
 
@@ -56,14 +57,14 @@ void FeedbackController::DisplayDynamicFeedback(const std::string& _text) {
   pd::GameObject& banner = dynamicFeedbackPanel->gameObject();
   if (banner.activeSelf()) return;
   banner.setActive(true);
-  pd::playState(&banner, "PopIn");
+  pd::playState(&banner, anim::kPopIn);
   dynamicFeedbackPanel->DisplayDynamicFeedback(_text, DynamicFeedback::kNoColor, DynamicFeedback::kMessageBg);
   bannerSequence_ = startRoutine(HideDynamicFeedbackCo());
 }
 
 pd::Task FeedbackController::HideDynamicFeedbackCo() {
   co_await pd::waitSeconds(kShown);
-  if (dynamicFeedbackPanel) pd::playState(&dynamicFeedbackPanel->gameObject(), "PopOut");
+  if (dynamicFeedbackPanel) pd::playState(&dynamicFeedbackPanel->gameObject(), anim::kPopOut);
   co_await CloseDynamicFeedbackCo();
 }
 

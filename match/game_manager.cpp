@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio/orvel_audio_manager.h"
+#include "core/animation_states.h"
 #include "core/match_services.h"
 #include "core/score_ledger.h"
 #include "core/tags.h"
@@ -68,7 +69,7 @@ void GameManager::onCreate() {
 
   handedToPlatform_ = false;
   quitConfirmed_ = false;
-  ending_ = Ending::None;
+  ending_ = {};
   ConnectGameoverPanel();
   pd::registerMethods(*this, kNamedMethods);
 }
@@ -134,7 +135,7 @@ int GameManager::GetFinalScore() {
 
 void GameManager::DisplayCountdownPanel() {
   show(countdownPanel);
-  pd::playState(countdownPanel, "PopIn");
+  pd::playState(countdownPanel, anim::kPopIn);
   invoke(PD_NAME(GameManager, StartGameDelayed), kCountdownSeconds);
 }
 

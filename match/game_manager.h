@@ -8,6 +8,7 @@
 
 #include "core/match.h"
 #include "core/number_format.h"
+#include "match/match_ending.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/single_instance.h"
 
@@ -91,8 +92,11 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void UpdateArrayOfTouchedPegs(PegController* touchedPeg) override;
   void ClearPreviousRoundHistory() override;
   void RegisterDestroyedMissionPeg(int amount) override;
-  void DestroyHitPegs() override;
-  void ResetRoundData() override;
+  /// The shot's end, when the last ball in play is gone: the hit pegs are cleared, the round
+  /// score announced, and with the stock empty the match ends.
+  void ResolveShot() override;
+  void DestroyHitPegs();
+  void ResetRoundData();
   pd::Task DisplayRoundScoreCo(float _score);
 
   // --- clock (game_manager_clock.cpp) --------------------------------------------------------
@@ -108,8 +112,8 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   /// Once every orange peg is hit, Gameover follows 1.5 s later.
   void CheckForWinCondition();
   /// Ends the match: a fever finish, or the win or loss outro. Entered again, it only moves
-  /// the ending forward (see game_manager_end.cpp).
-  void Gameover() override;
+  /// the ending forward (see match/match_ending.h).
+  void Gameover();
   void DisplayFinalBottomBaskets();
   /// Fires the balls left as blind shots, 1 s after Gameover and then every 0.75 s.
   pd::Task ShootRemainingBallsCo();
@@ -151,16 +155,13 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   static int LevelIndexFor(float v, int count);
 
  private:
-  /// How far the end of the match has gone.
-  enum class Ending { None, Fever, Outro };
-
   void ShowTime(float seconds);
   void HandleEditorKeys();
   void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
   bool handedToPlatform_ = false;
   bool quitConfirmed_ = false;
-  Ending ending_ = Ending::None;
+  MatchEnding ending_;
 };
 
 }  // namespace pegdrop

@@ -1,24 +1,12 @@
 // The end of the match: the win check, Gameover with its fever finish (prize baskets and
 // blind shots of the balls left), the win and loss outros, the tally panel and its submit
-// action.
-//
-// A repeated Gameover. Its triggers can coincide: the last ball of the stock clearing the
-// mission (its shot end and the win's delayed call), the clock running out within the 1.5 s
-// before the win's call, the player firing during those 1.5 s, a ball still in flight after a
-// loss by time hitting the last orange pegs, the editor's forced win. The match therefore
-// keeps how far its ending has gone (ending_) and a later entry only moves it forward:
-// - the first entry that starts the fever finish (a win with balls left) cancels every
-//   pending Gameover call; entries while the blind shots are still being fired change
-//   nothing, so they are fired once, for the balls left at that moment;
-// - the first entry that shows an outro (the fever's last shot end, a win with no ball left,
-//   or a loss) cancels the pending calls too, and every later entry returns at once: one
-//   outro, one tally panel, one submission;
-// - an ending once shown stands: orange pegs hit afterwards still count and score, but a
-//   clear after a loss is shown neither wins nor earns the clear bonus.
+// action. How far the ending has gone, and so what a repeated Gameover does, is MatchEnding's
+// (match/match_ending.h); this file shows and sounds what it decides.
 #include <fmt/format.h>
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/sound_numbers.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
@@ -35,7 +23,6 @@ namespace {
 constexpr float kWinGameoverDelay = 1.5f;
 constexpr float kFirstBlindShotAfter = 1.f;
 constexpr float kBlindShotInterval = 0.75f;
-constexpr float kEndOfMatchMusic = 0.15f;
 constexpr float kWinOutroHideAt = 4.f, kWinOutroTallyAt = 5.f;
 constexpr float kLoseOutroHideAt = 2.f, kLoseOutroTallyAt = 3.f;
 constexpr float kOutroClosing = 1.f;
@@ -43,13 +30,14 @@ constexpr float kOutroClosing = 1.f;
 constexpr float kFeverVolume = 0.5f;
 
 void LowerMusic() {
-  if (OrvelAudioManager::instance) OrvelAudioManager::instance->ForceUpdateMusicVolume(kEndOfMatchMusic);
+  if (OrvelAudioManager::instance)
+    OrvelAudioManager::instance->ForceUpdateMusicVolume(OrvelAudioManager::kEndOfMatchMusicVolume);
 }
 }  // namespace
 
 void GameManager::CheckForWinCondition() {
   if (destroyedMissionPegs < totalOrangePegsInLevel) return;
-  if (ending_ == Ending::Outro && !isClearedAllMissionItems) {
+  if (!ending_.ClearWins(isClearedAllMissionItems)) {
     engine().log().info("All mission pegs are down, after the match was lost");
     return;
   }
@@ -60,27 +48,32 @@ void GameManager::CheckForWinCondition() {
 
 void GameManager::Gameover() {
   isGameFinished = true;
-  if (ending_ == Ending::Outro) return;
-  if (isClearedAllMissionItems && currentBalls > 0) {
-    if (ending_ == Ending::Fever) return;
-    ending_ = Ending::Fever;
-    cancelInvoke(PD_NAME(GameManager, Gameover));
-    isEndedWithFever = true;
-    SfxPlayer::PlayIfPresent(sfx::kFever, 1.f, kFeverVolume);
-    LowerMusic();
-    DisplayFinalBottomBaskets();
-    startRoutine(ShootRemainingBallsCo());
-    return;
-  }
-  ending_ = Ending::Outro;
+  using Step = MatchEnding::Step;
+  const Step step = ending_.Gameover({isClearedAllMissionItems, currentBalls, isEndedWithFever});
+  if (step == Step::None) return;
   cancelInvoke(PD_NAME(GameManager, Gameover));
-  if (isClearedAllMissionItems) {
-    if (!isEndedWithFever) SfxPlayer::PlayIfPresent(sfx::kWin, 1.f, 1.f);
-    DisplayWinOutroPanel();
-  } else {
-    SfxPlayer::PlayIfPresent(sfx::kLose, 1.f, 1.f);
-    LowerMusic();
-    DisplayLoseOutroPanel();
+  switch (step) {
+    case Step::Fever:
+      isEndedWithFever = true;
+      SfxPlayer::PlayIfPresent(sfx::kFever, 1.f, kFeverVolume);
+      LowerMusic();
+      DisplayFinalBottomBaskets();
+      startRoutine(ShootRemainingBallsCo());
+      break;
+    case Step::WinOutro:
+      SfxPlayer::PlayIfPresent(sfx::kWin, 1.f, 1.f);
+      DisplayWinOutroPanel();
+      break;
+    case Step::QuietWinOutro:
+      DisplayWinOutroPanel();
+      break;
+    case Step::LoseOutro:
+      SfxPlayer::PlayIfPresent(sfx::kLose, 1.f, 1.f);
+      LowerMusic();
+      DisplayLoseOutroPanel();
+      break;
+    case Step::None:
+      break;
   }
 }
 
@@ -90,7 +83,7 @@ void GameManager::DisplayFinalBottomBaskets() {
   if (finalPrizeBasketsGroup) finalPrizeBasketsGroup->setActive(true);
   if (extremeFeverPanel) {
     extremeFeverPanel->setActive(true);
-    pd::playState(extremeFeverPanel, "PopIn");
+    pd::playState(extremeFeverPanel, anim::kPopIn);
   }
   if (blackFader) blackFader->setActive(true);
 }
@@ -99,11 +92,14 @@ pd::Task GameManager::ShootRemainingBallsCo() {
   co_await pd::waitSeconds(kFirstBlindShotAfter);
   const int n = currentBalls;
   for (int fired = 0; fired < n && CannonController::instance; ++fired) {
+    // Told before the shot: with the count of balls in play below 0, the blind ball brings it
+    // to 0 and so ends a shot within PerformBlindShoot.
+    ending_.BlindShotFired();
     CannonController::instance->PerformBlindShoot();
     co_await pd::waitSeconds(kBlindShotInterval);
   }
   // The last blind shot's end brings the win outro; with nothing in play there is no such end.
-  if (currentBalls <= 0 && CannonController::ballsInScene <= 0) Gameover();
+  if (ending_.GameoverAfterBlindShots(currentBalls)) Gameover();
 }
 
 // --- outros ----------------------------------------------------------------------------------
@@ -113,14 +109,14 @@ void GameManager::DisplayWinOutroPanel() {
   if (blackFader) blackFader->setActive(false);
   if (winOutroPanel) {
     winOutroPanel->setActive(true);
-    pd::playState(winOutroPanel, "PopIn");
+    pd::playState(winOutroPanel, anim::kPopIn);
   }
   invoke(PD_NAME(GameManager, DisplayGameoverPanel), kWinOutroTallyAt);
   invoke(PD_NAME(GameManager, HideWinOutroPanel), kWinOutroHideAt);
 }
 
 void GameManager::HideWinOutroPanel() {
-  pd::playState(winOutroPanel, "PopOut");
+  pd::playState(winOutroPanel, anim::kPopOut);
   invoke(PD_NAME(GameManager, CloseWinOutroPanel), kOutroClosing);
 }
 
@@ -133,11 +129,13 @@ void GameManager::DisplayLoseOutroPanel() {
   if (blackFader) blackFader->setActive(false);
   if (loseOutroPanel) {
     loseOutroPanel->setActive(true);
-    pd::playState(loseOutroPanel, "PopIn");
+    pd::playState(loseOutroPanel, anim::kPopIn);
   }
   const int remaining = GetRemainingMissionPegs();
   // The time-up leaves the clock at 0; a quit passes through it too, so it is asked first.
-  const LossCause cause = quitConfirmed_ ? LossCause::Quit : remainingTime <= 0 ? LossCause::Time : LossCause::Balls;
+  const LossCause cause = quitConfirmed_       ? LossCause::Quit
+                          : remainingTime <= 0 ? LossCause::Time
+                                               : LossCause::Balls;
   if (loseOutroPanelTitleUI) loseOutroPanelTitleUI->setText(LoseTitle(cause, remaining));
   if (loseOutroPanelDescriptionUI) loseOutroPanelDescriptionUI->setText(LoseSentence(remaining));
   invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
@@ -156,7 +154,7 @@ std::string GameManager::LoseTitle(LossCause cause, int remaining) {
 }
 
 void GameManager::HideLoseOutroPanel() {
-  pd::playState(loseOutroPanel, "PopOut");
+  pd::playState(loseOutroPanel, anim::kPopOut);
   invoke(PD_NAME(GameManager, CloseLoseOutroPanel), kOutroClosing);
 }
 
@@ -171,7 +169,7 @@ void GameManager::DisplayGameoverPanel() {
   if (!gameoverPanel) return;
   ConnectGameoverPanel();
   gameoverPanel->setActive(true);
-  pd::playState(gameoverPanel, "PopIn");
+  pd::playState(gameoverPanel, anim::kPopIn);
 }
 
 void GameManager::ClickOnSubmitButton() {

@@ -2,6 +2,7 @@
 // confirmed quit ends the match through the clock, as if it had run out: the time-up, its
 // message and sound, then the usual end; the score reached so far is submitted by the tally.
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
@@ -18,7 +19,7 @@ constexpr float kQuitClock = 0.1f;
 void Open(pd::GameObject* panel) {
   if (!panel) return;
   panel->setActive(true);
-  pd::playState(panel, "PopIn");
+  pd::playState(panel, anim::kPopIn);
 }
 }  // namespace
 
@@ -32,7 +33,7 @@ void GameManager::ClickOnSettingsButton() {
 
 void GameManager::ClickOnCloseSettingsPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
-  pd::playState(settingsPanel, "PopOut");
+  pd::playState(settingsPanel, anim::kPopOut);
   invoke(PD_NAME(GameManager, CloseSettingsPanel), kPanelClosing);
 }
 
@@ -66,7 +67,7 @@ void GameManager::ClickOnConfirmQuitButton() {
 
 void GameManager::ClickOnCancelQuitButton() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1.f, 1.f);
-  pd::playState(QuitPanel, "PopOut");
+  pd::playState(QuitPanel, anim::kPopOut);
   invoke(PD_NAME(GameManager, CloseQuitPanel), kPanelClosing);
 }
 

@@ -1,5 +1,5 @@
 // The accounts of one shot: the stock of balls, the touch chain with its extra ball, the
-// mission count and the round score.
+// mission count and the round score, and the shot's end.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -55,6 +55,15 @@ void GameManager::RegisterDestroyedMissionPeg(int amount) {
   destroyedMissionPegs += amount;
   UpdateLevelMission();
   CheckForWinCondition();
+}
+
+// In this order: the pegs' removal is scheduled and the round score's sequence started before
+// Gameover, whose outro may follow at once.
+void GameManager::ResolveShot() {
+  ending_.ShotEnded();
+  DestroyHitPegs();
+  ResetRoundData();
+  if (currentBalls == 0) Gameover();
 }
 
 void GameManager::DestroyHitPegs() {

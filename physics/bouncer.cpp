@@ -1,5 +1,6 @@
 #include "physics/bouncer.h"
 
+#include "core/animation_states.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/object.h"
 
@@ -10,7 +11,7 @@ void Bouncer::onCreate() {
 }
 
 void Bouncer::PlayBounceAnimation() {
-  if (anim) anim->play("BouncerScaleAnim", 0);
+  if (anim) anim->play(anim::kBouncerScale, 0);
 }
 
 }  // namespace pegdrop

@@ -13,6 +13,7 @@
 #include "core/sound_numbers.h"
 #include "physics/ball_controller.h"
 #include "physics/trajectory_point.h"
+#include "platform/engine/script_commands.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite.h"
@@ -59,7 +60,7 @@ void CannonController::onCreate() {
   // canShoot and ballsInScene start again with the match state (GameManager's reset).
   currentBall = nullptr;
   projectileSpeed = 0;
-  engine().automation().set("aim", [this](const std::vector<std::string>& args) -> std::string {
+  engine().automation().set(pd::command::kAim, [this](const std::vector<std::string>& args) -> std::string {
     if (args.size() != 1) return "aim: expected one angle in degrees";
     char* end = nullptr;
     const float deg = std::strtof(args[0].c_str(), &end);
@@ -72,7 +73,7 @@ void CannonController::onCreate() {
 
 void CannonController::onDestroy() {
   // A newer cannon owns the script's aim command by now.
-  if (instance == this) engine().automation().clear("aim");
+  if (instance == this) engine().automation().clear(pd::command::kAim);
   SingleInstance::onDestroy();
 }
 
@@ -157,7 +158,8 @@ void CannonController::HandleFiring() {
 // open, whose veil takes the board's input.
 void CannonController::HandleKeys() {
   const pd::Input& in = engine().input();
-  const int turn = int(in.keyWentDown(std::string(kTurnRightKey))) - int(in.keyWentDown(std::string(kTurnLeftKey)));
+  const int turn =
+      int(in.keyWentDown(std::string(kTurnRightKey))) - int(in.keyWentDown(std::string(kTurnLeftKey)));
   const bool fire = in.keyWentDown(std::string(kFireKey));
   if ((!turn && !fire) || MatchState::currentBalls < 1 || pd::topVeiledObject(engine())) return;
   // As a press does: the preview and the shot are at the launch speed.
@@ -207,7 +209,7 @@ void CannonController::Fire() {
 
 void CannonController::PerformBlindShoot() {
   const float r1 = PlatformRandomValue(engine());
-  gameObject().setRotation(r1 * 150.f - 165.f);
+  gameObject().setRotation(r1 * (kMaxAim - kMinAim) + kMinAim);
   pd::GameObject* muzzle = firePoint ? firePoint : &gameObject();
   pd::GameObject& ball = SpawnBall(muzzle->position(), muzzle->rotation());
   currentBall = &ball;
@@ -244,11 +246,7 @@ void CannonController::UpdateBallsInScene(int amount) {
   engine().log().info(fmt::format("ballsInScene: {}", ballsInScene));
   if (ballsInScene > 0) return;
   EnableShooting();
-  Match* match = Match::current;
-  if (!match) return;
-  match->DestroyHitPegs();
-  match->ResetRoundData();
-  if (MatchState::currentBalls == 0) match->Gameover();
+  if (Match::current) Match::current->ResolveShot();
 }
 
 // --- the aiming preview ----------------------------------------------------------------------

@@ -53,7 +53,8 @@ class CannonController : public pd::SingleInstance<CannonController> {
   void update() override;
   void onDestroy() override;
 
-  /// Adds amount to the balls in play; at 0 or below the shot is resolved.
+  /// Adds amount to the balls in play; at 0 or below the gate opens and the match resolves
+  /// the shot.
   void UpdateBallsInScene(int amount);
   void EnableShooting() { canShoot = true; }
   /// amount extra balls at the current ball, up-left, up and up-right.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/booster_bar.h"
 #include "core/match.h"
 #include "core/match_services.h"
@@ -143,7 +144,7 @@ void PegController::RunIntroAnimation(float delay) {
 
 pd::Task PegController::RunIntroAnimationDelayedCo(float delay) {
   co_await pd::waitSeconds(delay);
-  if (myAnimator) myAnimator->play("IntroDisplay");
+  if (myAnimator) myAnimator->play(anim::kIntroDisplay);
 }
 
 }  // namespace pegdrop

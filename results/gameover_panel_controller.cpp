@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/match_services.h"
 #include "core/match_state.h"
 #include "core/number_format.h"
@@ -86,7 +87,7 @@ void GameoverPanelController::PresentTallyLine() {
   pd::GameObject* line = tallyLines[linesShown_++];
   if (!line) return;
   line->setActive(true);
-  pd::playState(line, "PopIn");
+  pd::playState(line, anim::kPopIn);
 }
 
 std::string GameoverPanelController::ClearLabel() {
@@ -103,11 +104,11 @@ void GameoverPanelController::ReportTally() {
   const int pegs = MatchState::orangePegScore * mission +
                    MatchState::normalPegScore * (MatchState::totalDestroyedPegs - mission);
   const int clearBonus = MatchState::isClearedAllMissionItems ? MatchState::clearAllMissionItemsScore : 0;
-  ReportMatchTally(engine(), {{fmt::format("Pegs {} {}", shown(missionPegsUI), shown(totalPegsUI)),
-                               formatN0(pegs)},
-                              {"Time left " + shown(remainingTimeUI), formatN0(timeScore ? timeScore() : 0)},
-                              {"Bonus", shown(bonusScoreUI)},
-                              {ClearLabel(), formatN0(clearBonus)}});
+  ReportMatchTally(engine(),
+                   {{fmt::format("Pegs {} {}", shown(missionPegsUI), shown(totalPegsUI)), formatN0(pegs)},
+                    {"Time left " + shown(remainingTimeUI), formatN0(timeScore ? timeScore() : 0)},
+                    {"Bonus", shown(bonusScoreUI)},
+                    {ClearLabel(), formatN0(clearBonus)}});
 }
 
 void GameoverPanelController::SubmitScore() {
@@ -158,7 +159,7 @@ void GameoverPanelController::AutoSubmitFinalScore() {
 void GameoverPanelController::AnimateFinalScore() {
   if (SfxPlayer::instance) SfxPlayer::instance->ResetSfxVolume();
   PlayFinalScoreCounterSfx();
-  if (finalScoreUI) pd::playState(&finalScoreUI->gameObject(), "PresentScore");
+  if (finalScoreUI) pd::playState(&finalScoreUI->gameObject(), anim::kPresentScore);
   const int to = submittedScore_ ? *submittedScore_ : (finalScore ? finalScore() : 0);
   startRoutine(AnimateScoreCo(0, to));
 }

@@ -41,7 +41,7 @@ class GameoverPanelController : public pd::SingleInstance<GameoverPanelControlle
   pd::Text* clearAllMissionItemsScoreUI = nullptr;
   /// The clear line's name: it says so when the last orange pegs fell after the match was lost.
   pd::Text* clearAllMissionItemsLabelUI = nullptr;
-  /// Its object carries an animator with the state "PresentScore".
+  /// Its object carries an animator with the state anim::kPresentScore.
   pd::Text* finalScoreUI = nullptr;
   pd::Image* autoSubmitProgeressUI = nullptr;
   /// The rows of the tally in the order the presentation reveals them.

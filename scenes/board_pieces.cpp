@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "core/animation_states.h"
 #include "core/particle_numbers.h"
 #include "core/tags.h"
 #include "physics/ball_controller.h"
@@ -42,9 +43,6 @@ constexpr int kBasketOrder = 3;
 constexpr int kCannonOrder = 6;
 constexpr int kBallOrder = 8;
 
-constexpr float kBallRadius = 0.1f;
-constexpr pd::PhysicsMaterial kBallMaterial{.bounciness = 0.55f, .friction = 0.1f};
-constexpr pd::PhysicsMaterial kPegMaterial{.bounciness = 0.5f, .friction = 0.1f};
 // Preview dots overlap the board's shapes but never each other.
 constexpr uint16_t kDotCategory = 0x0004;
 
@@ -85,7 +83,7 @@ KindColors colorsOf(PegTypes kind) {
 class IntroPose : public pd::Component {
  public:
   void onCreate() override {
-    if (auto* a = gameObject().get<pd::Animator>()) a->pose("IntroDisplay", 0);
+    if (auto* a = gameObject().get<pd::Animator>()) a->pose(anim::kIntroDisplay, 0);
   }
 };
 
@@ -242,7 +240,7 @@ void addPeg(pd::GameObject& levelRoot, const PegSpec& layout) {
   halo.blend = pd::BlendMode::Add;
 
   auto& renderer = sprite(peg, look, size, colors.normal, kPegOrder);
-  peg.add<pd::Animator>();
+  kit::animator(peg);
   auto& pc = peg.add<PegController>();
   pc.pegType = layout.kind;
   pc.normalImage = {look, colors.normal};
@@ -264,7 +262,7 @@ void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& layout) {
   pd::GameObject& glow = b.createChild("glow");
   sprite(glow, {pd::SpriteShape::Glow}, d * 1.7f, Color::hex(0xff4fa3, 0.35f), kPegOrder - 1).blend =
       pd::BlendMode::Add;
-  b.add<pd::Animator>();
+  kit::animator(b);
   b.add<Bouncer>().bouncerReflectionPower = layout.power;
 }
 
@@ -463,8 +461,8 @@ std::string BoardConstantsText() {
       "ballRadius={}\nballBounciness={}\nballFriction={}\npegBounciness={}\npegFriction={}\n"
       "cannon={},{}\nfirePointDistance={}\nmainBasketY={}\nprizeRowY={}\nprizeBasketWidth={}\nwallX={}\n",
       kBallRadius, kBallMaterial.bounciness, kBallMaterial.friction, kPegMaterial.bounciness,
-      kPegMaterial.friction, kCannonPosition.x, kCannonPosition.y, kFirePointDistance, kMainBasketY, kPrizeRowY,
-      kPrizeBasketWidth, kWallX);
+      kPegMaterial.friction, kCannonPosition.x, kCannonPosition.y, kFirePointDistance, kMainBasketY,
+      kPrizeRowY, kPrizeBasketWidth, kWallX);
   for (int prize : kPrizes) out += fmt::format("prize={}\n", prize);
   return out;
 }

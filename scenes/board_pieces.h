@@ -6,6 +6,7 @@
 
 #include "match/level_file.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/shapes.h"
 
 namespace pegdrop {
 
@@ -13,6 +14,10 @@ namespace pegdrop {
 inline constexpr float kViewHalfHeight = 5;
 /// The side walls stand at x = -kWallX and kWallX.
 inline constexpr float kWallX = 2.8f;
+/// The ball's radius and material, in world units; pegs and bumpers share one material.
+inline constexpr float kBallRadius = 0.1f;
+inline constexpr pd::PhysicsMaterial kBallMaterial{.bounciness = 0.55f, .friction = 0.1f};
+inline constexpr pd::PhysicsMaterial kPegMaterial{.bounciness = 0.5f, .friction = 0.1f};
 
 /// The projectile (tag "Ball"): a dynamic body, its shape, its look and a BallController.
 pd::Template ballTemplate();

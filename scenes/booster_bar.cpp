@@ -6,8 +6,10 @@
 
 #include "boosters/booster_button_controller.h"
 #include "boosters/boosters_controller.h"
+#include "core/animation_states.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/engine/named_methods.h"
 #include "platform/render/sprite.h"
 #include "scenes/ui_kit.h"
 
@@ -19,7 +21,6 @@ using pd::Vec2;
 namespace {
 
 constexpr float kSize = BoostersController::kButtonSize;
-constexpr const char* kReadyState = "BoosterReady";
 constexpr Color kSlotBack = Color::hex(0x1a2450, 0.9f);
 constexpr Color kBonusGreen = Color::hex(0x36d96b);
 constexpr Color kHotPink = Color::hex(0xff4fa3);
@@ -116,7 +117,7 @@ void buildButton(pd::GameObject& root, BoosterTypes kind) {
   root.add<pd::CanvasGroup>();
   auto& booster = root.add<BoosterButtonController>();
   booster.boosterID = kind;
-  root.add<pd::Button>().bind(booster, "UseThisBooster");
+  root.add<pd::Button>().bind(booster, PD_NAME(BoosterButtonController, UseThisBooster));
 
   pd::GameObject& icon = kit::filler(root, "boosterIconUI", 8);
   icon.add<pd::CanvasGroup>();
@@ -124,17 +125,17 @@ void buildButton(pd::GameObject& root, BoosterTypes kind) {
   iconImage.color = Color{1, 1, 1, 0.08f};
   iconImage.sprite = kRounded;
   iconImage.raycastTarget = false;
-  auto& pop = icon.add<pd::Animator>();
+  auto& pop = kit::animator(icon);
   pop.unscaledTime = true;
   pd::AnimationState ready;
-  ready.name = kReadyState;
+  ready.name = anim::kBoosterReady;
   ready.scale.keys = {{0, 0.4f}, {0.18f, 1.18f, pd::Ease::OutCubic}, {0.34f, 1, pd::Ease::InOutQuad}};
   pop.addState(ready);
   drawIcon(icon, kind);
   booster.boosterIconUI = &iconImage;
 
   pd::GameObject& used = kit::filler(root, "usedMark");
-  used.add<pd::Animator>().unscaledTime = true;
+  kit::animator(used).unscaledTime = true;
   shape(used, "shade", kRounded, Color{0.02f, 0.03f, 0.1f, 0.45f}, {kSize, kSize});
   shape(used, "badge", kBall, Color::hex(0x101838), {64, 64}, {38, -38});
   word(used, "tick", "✓", 50, Color::hex(0x7dff9a), {38, -36}, {64, 64});
@@ -154,7 +155,7 @@ class BoosterSlotLook : public pd::Component {
     const bool released = b && b->isActivated;
     const bool ready = released && !b->isConsumed;
     if (released && !wasReleased && b->boosterIconUI)
-      pd::playState(&b->boosterIconUI->gameObject(), kReadyState);
+      pd::playState(&b->boosterIconUI->gameObject(), anim::kBoosterReady);
     wasReleased = released;
     // Shown and hidden by colour: looks only, nothing for the trace.
     if (hint) hint->color.a = released ? 0.f : 0.55f;
@@ -257,7 +258,7 @@ void buildBoosterBar(pd::GameObject& bar, BoostersController& boosters) {
                                {-kUnlockBox.x / 2 - 6, 0}, kBonusGreen, pd::TextAlign::Right);
   unlock.shrinkToFit = true;
   unlock.outlineWidth = 3;
-  unlock.gameObject().add<pd::Animator>().unscaledTime = true;
+  kit::animator(unlock.gameObject()).unscaledTime = true;
   auto& look = unlock.gameObject().add<UnlockWordLook>();
   look.boosters = &boosters;
   look.word = &unlock;
@@ -277,9 +278,9 @@ void buildBoosterEffects(pd::Engine& e, BoostersController& boosters, GameManage
   add("glow", {pd::SpriteShape::Glow}, reach * 1.5f, Color::hex(0xff8a1f, 0.9f), 7, pd::BlendMode::Add);
   add("reach", {pd::SpriteShape::Ring, pd::Finish::Flat, 0.08f}, reach, Color::hex(0xffd27a), 7);
   add("core", {pd::SpriteShape::Glow}, reach * 0.5f, Color{1, 1, 1, 1}, 7, pd::BlendMode::Add);
-  auto& flash = blast.add<pd::Animator>();
+  auto& flash = kit::animator(blast);
   pd::AnimationState s;
-  s.name = "BlastFlash";
+  s.name = anim::kBlastFlash;
   s.scale.keys = {{0, 0.25f}, {0.22f, 1, pd::Ease::OutCubic}};
   s.alpha.keys = {{0, 1}, {0.3f, 1}, {0.7f, 0, pd::Ease::InQuad}};
   flash.addState(s);
@@ -298,8 +299,7 @@ void buildBoosterEffects(pd::Engine& e, BoostersController& boosters, GameManage
                            kHotPink, {32, 18}, {-box.x / 2 + 14, -box.y / 2 + 2});
   word(badge.gameObject(), "label", "×2", 15, kit::kWhite, {}, {32, 18});
   const float barWidth = box.x - 60;
-  shape(group, "barBack", {pd::SpriteShape::Rect}, Color::hex(0x1a2450), {barWidth, 4},
-        {14, -box.y / 2 + 4});
+  shape(group, "barBack", {pd::SpriteShape::Rect}, Color::hex(0x1a2450), {barWidth, 4}, {14, -box.y / 2 + 4});
   pd::Image& bar = shape(group, "scoreMultiplierBarUI", {pd::SpriteShape::Rect}, kHotPink, {barWidth, 4},
                          {14, -box.y / 2 + 4});
   bar.fillMethod = pd::FillMethod::Horizontal;

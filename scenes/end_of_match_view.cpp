@@ -23,11 +23,11 @@ void buildFeverBanner(pd::GameObject& parent, GameManager& gm) {
   // Light enough that the blind shots and the prize baskets stay bright under it.
   gm.blackFader = &kit::backdrop(parent, "blackFader", 0.35f);
   gm.blackFader->get<pd::Image>()->raycastTarget = false;
-  gm.blackFader->add<pd::Animator>();
+  kit::animator(*gm.blackFader);
 
   // High on the board, under the booster bar, so the blind shots fly below it.
   pd::GameObject& fever = kit::element(parent, "extremeFeverPanel", {0.5f, 1}, {500, 112}, {0, -232});
-  fever.add<pd::Animator>();
+  kit::animator(fever);
   auto& bg = fever.add<pd::Image>();
   bg.color = kFeverPink;
   bg.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Shaded, 0.25f, 0.45f};

@@ -142,7 +142,7 @@ void buildHud(pd::GameObject& ui, GameManager& gm, BoostersController& boosters)
   bar.raycastTarget = false;
   gm.multitouchBarUI = &bar;
   pd::Text& max = kit::text(chain, "maxLabel", "MAX! +1 ball", 18, {0.5f, 0}, {180, 22}, {0, 2}, kit::kGold);
-  max.gameObject().add<pd::Animator>();
+  kit::animator(max.gameObject());
   gm.maxLabel = &max.gameObject();
   gm.extraBallBarGroup = &chain;
 
@@ -170,7 +170,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
                             {0, extraBall ? kExtraBallLineY : kItemLineY},
                             i == 0 || i == 6 ? pd::Color::hex(0xff6a5a) : kit::kGold);
     t.outlineWidth = 3;
-    t.gameObject().add<pd::Animator>();
+    kit::animator(t.gameObject());
     gm.feedback->availableFeedbacks.push_back(&t.gameObject());
   }
 
@@ -180,7 +180,7 @@ void buildPanels(pd::GameObject& ui, GameManager& gm) {
   bannerBg.raycastTarget = false;
   bannerBg.borderWidth = 1.5f;
   bannerBg.borderColor = kit::kGold.withAlpha(0.7f);
-  banner.add<pd::Animator>();
+  kit::animator(banner);
   auto& messages = banner.add<DynamicFeedback>();
   messages.feedbackBg = &bannerBg;
   messages.feedbackText = &kit::text(banner, "feedbackText", "", 30, {0.5f, 0.5f}, {440, 70});

@@ -1,5 +1,6 @@
 #include "scenes/gameover_panel_view.h"
 
+#include "core/animation_states.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
@@ -30,7 +31,7 @@ pd::GameObject& row(pd::GameObject& card, int i, const char* name, float nameWid
   back.color = kRowBack;
   back.sprite = pd::Sprite{pd::SpriteShape::RoundedRect, pd::Finish::Flat, 0.25f, 0.3f};
   back.raycastTarget = false;
-  r.add<pd::Animator>();
+  kit::animator(r);
   pd::Text& label = kit::text(r, "name", name, 26, {0, 0.5f}, {nameWidth, 44}, {kRowPad + nameWidth / 2, 0},
                               kit::kWhite, pd::TextAlign::Left);
   label.shrinkToFit = true;
@@ -58,7 +59,7 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   pd::GameObject& root = kit::filler(parent, "gameoverPanel");
   root.add<pd::Veil>();
   root.add<pd::CanvasGroup>();
-  auto& anim = root.add<pd::Animator>();
+  auto& presentation = kit::animator(root);
   auto& tally = root.add<GameoverPanelController>();
 
   pd::GameObject& card = kit::panel(root, "card", kCard, "Match over");
@@ -70,7 +71,8 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   pd::GameObject& time = row(card, 1, "Time left", 132, tally.remainingTimeScoreUI);
   tally.remainingTimeUI = &detail(time, "remainingTimeUI", 156, 292);
   pd::GameObject& bonus = row(card, 2, "Bonus", kScoreLeft - kRowPad - 8, tally.bonusScoreUI);
-  pd::GameObject& clear = row(card, 3, "Mission clear", kScoreLeft - kRowPad - 8, tally.clearAllMissionItemsScoreUI);
+  pd::GameObject& clear =
+      row(card, 3, "Mission clear", kScoreLeft - kRowPad - 8, tally.clearAllMissionItemsScoreUI);
   tally.clearAllMissionItemsLabelUI = clear.findChild("name")->get<pd::Text>();
   tally.tallyLines = {&pegs, &time, &bonus, &clear};
   tally.totalPegsScoreUI->gameObject().setName("totalPegsScoreUI");
@@ -86,7 +88,7 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   tally.finalScoreUI->outlineWidth = 3;
   tally.finalScoreUI->shrinkToFit = true;
   tally.finalScoreUI->wrap = false;
-  tally.finalScoreUI->gameObject().add<pd::Animator>();
+  kit::animator(tally.finalScoreUI->gameObject());
 
   kit::button(card, "submitButton", "Submit score", gm, PD_NAME(GameManager, ClickOnSubmitButton), {0.5f, 0},
               {300, 70}, {0, 78});
@@ -102,10 +104,11 @@ pd::GameObject& buildGameoverPanel(pd::GameObject& parent, GameManager& gm) {
   // The presentation: each line pops in with its sound, then the final score counts up.
   float at = kFirstTallyLineAt;
   for (size_t i = 0; i < tally.tallyLines.size(); ++i, at += kTallyLineInterval) {
-    anim.addEvent("PopIn", at, "PresentTallyLine");
-    anim.addEvent("PopIn", at, "PlayScoreItemPresentSfx");
+    presentation.addEvent(anim::kPopIn, at, PD_NAME(GameoverPanelController, PresentTallyLine));
+    presentation.addEvent(anim::kPopIn, at, PD_NAME(GameoverPanelController, PlayScoreItemPresentSfx));
   }
-  anim.addEvent("PopIn", at - kTallyLineInterval + kCountUpAfterLastLine, "AnimateFinalScore");
+  presentation.addEvent(anim::kPopIn, at - kTallyLineInterval + kCountUpAfterLastLine,
+                        PD_NAME(GameoverPanelController, AnimateFinalScore));
 
   gm.gameoverPanel = &root;
   return root;

@@ -1,7 +1,7 @@
 #pragma once
 // The tally panel of the game scene: a dimmed backdrop, the tally lines, the final score, the
 // submit button and the automatic-submission bar, and the presentation that the panel's
-// "PopIn" plays (the lines one by one, then the count-up).
+// anim::kPopIn plays (the lines one by one, then the count-up).
 namespace pd {
 class GameObject;
 }

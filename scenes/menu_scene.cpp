@@ -91,7 +91,7 @@ void buildMenuScene(pd::Engine& e) {
 
   pd::GameObject& group = kit::element(ui, "menuButtonsGroup", {0.5f, 0.4f}, {360, 340});
   group.add<pd::CanvasGroup>();
-  group.add<pd::Animator>();
+  kit::animator(group);
   pd::Button& play = kit::button(group, "playButton", "▶  Play", menu,
                                  PD_NAME(MenuController, ClickOnPlayButton), {0.5f, 1}, {300, 96}, {0, -48});
   for (pd::Button* b :
@@ -119,7 +119,7 @@ void buildMenuScene(pd::Engine& e) {
     pd::Image& dot = kit::image(loading, fmt::format("dot{}", i + 1), kit::kWhite, {0.5f, 0.3f}, {18, 18},
                                 {float(i - 1) * 36.f, 0});
     dot.sprite = pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded};
-    dots.dots.push_back(&dot.gameObject().add<pd::Animator>());
+    dots.dots.push_back(&kit::animator(dot.gameObject()));
   }
 
   // The panels float over the buttons.

@@ -1,6 +1,7 @@
 #include "scenes/settings_panel.h"
 
 #include "audio/settings_panel_controller.h"
+#include "platform/engine/named_methods.h"
 #include "scenes/ui_kit.h"
 
 namespace pegdrop {
@@ -52,15 +53,17 @@ SettingsPanelController& buildSettingsPanel(pd::GameObject& parent, bool withSco
         &kit::text(panel, "currentScoreUI", "0", 40, {0.5f, 1}, {360, 46}, {0, y - 34}, kit::kGold);
     y -= 86;
   }
-  c.musicSlider = &slider(panel, "musicSlider", "♪  Music", y, c, "SetMusicSliderValue");
-  c.soundSlider = &slider(panel, "soundSlider", "♫  Sound effects", y - 86, c, "SetSoundSliderValue");
+  c.musicSlider =
+      &slider(panel, "musicSlider", "♪  Music", y, c, PD_NAME(SettingsPanelController, SetMusicSliderValue));
+  c.soundSlider = &slider(panel, "soundSlider", "♫  Sound effects", y - 86, c,
+                          PD_NAME(SettingsPanelController, SetSoundSliderValue));
 
   kit::text(panel, "hapticLabel", "Vibration", 26, {0.5f, 1}, {200, 52}, {-80, y - 190}, kit::kWhite,
             pd::TextAlign::Left);
   pd::GameObject& button = kit::element(panel, "hapticFeedbackButton", {0.5f, 1}, {110, 52}, {120, y - 190});
   auto& hit = button.add<pd::Image>();
   hit.color = Color{0, 0, 0, 0};
-  button.add<pd::Button>().bind(c, "ClickOnHapticButton");
+  button.add<pd::Button>().bind(c, PD_NAME(SettingsPanelController, ClickOnHapticButton));
   c.hapticFeedbackButton = button.get<pd::Button>();
   c.availableHapticToggleIcons = {&switchIcon(button, "hapticOffIcon", false),
                                   &switchIcon(button, "hapticOnIcon", true)};

@@ -1,5 +1,6 @@
 #include "scenes/ui_kit.h"
 
+#include "core/animation_states.h"
 #include "platform/anim/animator.h"
 
 namespace pegdrop::kit {
@@ -42,6 +43,12 @@ pd::Image& image(pd::GameObject& parent, std::string name, pd::Color color, Vec2
   return img;
 }
 
+pd::Animator& animator(pd::GameObject& o) {
+  auto& a = o.add<pd::Animator>();
+  a.useStates(anim::sharedStates());
+  return a;
+}
+
 pd::GameObject& panel(pd::GameObject& parent, std::string name, Vec2 size, const std::string& title,
                       Vec2 offset) {
   pd::GameObject& o = element(parent, std::move(name), {0.5f, 0.5f}, size, offset);
@@ -52,7 +59,7 @@ pd::GameObject& panel(pd::GameObject& parent, std::string name, Vec2 size, const
   bg.borderColor = kGold;
   o.add<pd::CanvasGroup>();
   o.add<pd::PointerShield>();
-  o.add<pd::Animator>();
+  animator(o);
   if (!title.empty()) text(o, "title", title, 34, {0.5f, 1}, {size.x - 40, 56}, {0, -40}, kGold);
   return o;
 }

@@ -3,6 +3,7 @@
 // rounded navy panels with a thin gold border, white bold text with a dark outline.
 #include <string>
 
+#include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
@@ -34,8 +35,11 @@ pd::Text& text(pd::GameObject& parent, std::string name, std::string content, fl
 pd::Image& image(pd::GameObject& parent, std::string name, pd::Color color, pd::Vec2 anchor, pd::Vec2 size,
                  pd::Vec2 offset = {});
 
-/// A centred panel: rounded background, gold border, an optional title, the "PopIn" and
-/// "PopOut" animations, and a canvas group. Its content goes under the returned object.
+/// An animator on o that plays the game's shared states (anim::sharedStates).
+pd::Animator& animator(pd::GameObject& o);
+
+/// A centred panel: rounded background, gold border, an optional title, an animator for
+/// anim::kPopIn and anim::kPopOut, and a canvas group. Its content goes under the returned object.
 pd::GameObject& panel(pd::GameObject& parent, std::string name, pd::Vec2 size, const std::string& title = {},
                       pd::Vec2 offset = {});
 

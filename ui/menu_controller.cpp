@@ -2,6 +2,7 @@
 
 #include "audio/orvel_audio_manager.h"
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
@@ -20,7 +21,7 @@ void setShown(pd::GameObject* o, bool on) {
 
 void display(pd::GameObject* panel) {
   setShown(panel, true);
-  pd::playState(panel, "PopIn");
+  pd::playState(panel, anim::kPopIn);
 }
 
 // Every method that a button or a delayed call calls by name.
@@ -58,7 +59,7 @@ void MenuController::ClickOnPlayButton() {
     }
   SfxPlayer::PlayIfPresent(sfx::kPlayButton, 1, 1);
   display(loadingGroup);
-  pd::playState(menuButtonsGroup, "PopOut");
+  pd::playState(menuButtonsGroup, anim::kPopOut);
   invoke(PD_NAME(MenuController, LoadGameScene), kLaunchDelay);
 }
 
@@ -77,7 +78,7 @@ void MenuController::DisplaySettingsPanel() {
 
 void MenuController::CloseSettingsPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
-  pd::playState(settingsPanel, "PopOut");
+  pd::playState(settingsPanel, anim::kPopOut);
   invoke(PD_NAME(MenuController, HideSettingsPanel), kPanelCloseDelay);
 }
 
@@ -92,7 +93,7 @@ void MenuController::DisplayHelpPanel() {
 
 void MenuController::CloseHelpPanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
-  pd::playState(helpPanel, "PopOut");
+  pd::playState(helpPanel, anim::kPopOut);
   invoke(PD_NAME(MenuController, HideHelpPanel), kPanelCloseDelay);
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/sfx_player.h"
+#include "core/animation_states.h"
 #include "core/sound_numbers.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
@@ -110,7 +111,7 @@ void TutorialController::ClickOnCloseTutorialButton() {
 
 void TutorialController::ClosePanel() {
   SfxPlayer::PlayIfPresent(sfx::kClose, 1, 1);
-  if (panelAnimation_) panelAnimation_->play("PopOut");
+  if (panelAnimation_) panelAnimation_->play(anim::kPopOut);
   invoke(PD_NAME(TutorialController, ClosePanelDelayed), kCloseDelay);
 }
 
@@ -119,7 +120,7 @@ void TutorialController::ClosePanelDelayed() {
 }
 
 void TutorialController::DisplayPanel() {
-  if (panelAnimation_) panelAnimation_->play("PopIn");
+  if (panelAnimation_) panelAnimation_->play(anim::kPopIn);
 }
 
 }  // namespace pegdrop

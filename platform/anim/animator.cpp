@@ -60,53 +60,6 @@ float AnimationState::length() const {
   return l;
 }
 
-// --- built-in states -------------------------------------------------------------------------
-
-namespace {
-
-std::vector<AnimationState> makeBuiltins() {
-  std::vector<AnimationState> v;
-  {
-    // Panels and messages: grow past full size, settle, fade in quickly.
-    AnimationState s{.name = "PopIn"};
-    s.scale.keys = {{0, 0}, {0.2f, 1.08f, Ease::OutCubic}, {0.3f, 1, Ease::InOutQuad}};
-    s.alpha.keys = {{0, 0}, {0.15f, 1, Ease::OutQuad}};
-    v.push_back(s);
-  }
-  {
-    AnimationState s{.name = "PopOut"};
-    s.scale.keys = {{0, 1}, {0.07f, 1.05f, Ease::OutQuad}, {0.25f, 0, Ease::InBack}};
-    s.alpha.keys = {{0, 1}, {0.25f, 0, Ease::InQuad}};
-    v.push_back(s);
-  }
-  {
-    AnimationState s{.name = "IntroDisplay"};
-    s.scale.keys = {{0, 0}, {0.17f, 1.15f, Ease::OutCubic}, {0.25f, 1, Ease::InOutQuad}};
-    s.alpha.keys = {{0, 0}, {0.1f, 1, Ease::OutQuad}};
-    v.push_back(s);
-  }
-  {
-    AnimationState s{.name = "BouncerScaleAnim"};
-    s.scale.keys = {{0, 1}, {0.07f, 1.25f, Ease::OutQuad}, {0.2f, 1, Ease::InOutQuad}};
-    v.push_back(s);
-  }
-  {
-    AnimationState s{.name = "PresentScore"};
-    s.scale.keys = {{0, 1}, {0.25f, 1.3f, Ease::OutCubic}, {0.6f, 1, Ease::OutBack}};
-    v.push_back(s);
-  }
-  return v;
-}
-
-}  // namespace
-
-const AnimationState* builtinState(std::string_view name) {
-  static const std::vector<AnimationState> all = makeBuiltins();
-  for (auto& s : all)
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
 // --- Animator --------------------------------------------------------------------------------
 
 void Animator::onCreate() {
@@ -148,18 +101,24 @@ bool Animator::addEvent(const std::string& state, float time, std::string method
       mine.events.push_back({time, std::move(method)});
       return true;
     }
-  const AnimationState* b = builtinState(state);
-  if (!b) return false;
-  AnimationState copy = *b;
+  const AnimationState* shared = findShared(state);
+  if (!shared) return false;
+  AnimationState copy = *shared;
   copy.events.push_back({time, std::move(method)});
   states_.push_back(std::move(copy));
   return true;
 }
 
+const AnimationState* Animator::findShared(std::string_view name) const {
+  for (const AnimationState& s : shared_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
 const AnimationState* Animator::find(std::string_view name) const {
   for (auto& s : states_)
     if (s.name == name) return &s;
-  return builtinState(name);
+  return findShared(name);
 }
 
 bool Animator::hasState(std::string_view name) const {

@@ -6,7 +6,9 @@
 // named method (Component::method) of the components on the same object at a moment of a
 // state, once per pass.
 //
-// Built-in states: "PopIn", "PopOut", "IntroDisplay", "BouncerScaleAnim", "PresentScore".
+// An animator holds no states of its own to begin with: it is given the game's table of shared
+// states (useStates), and its own (addState) come first.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +48,6 @@ struct AnimationState {
   float length() const;
 };
 
-/// A built-in state, or null.
-const AnimationState* builtinState(std::string_view name);
-
 class GameObject;
 /// Plays state on o's Animator; false when o is null or has no Animator.
 bool playState(GameObject* o, const std::string& state);
@@ -60,12 +59,14 @@ class Animator : public Component {
   /// Runs in real time, unaffected by the time scale.
   bool unscaledTime = false;
 
-  /// Adds a state, replacing one of the same name (a built-in one too).
+  /// States many animators share, looked up after this one's own; the table must outlive it.
+  void useStates(std::span<const AnimationState> shared) { shared_ = shared; }
+  /// Adds a state, replacing one of the same name (a shared one too).
   void addState(AnimationState s);
-  /// Adds an event to a state (a built-in state is copied first); false for an unknown state.
+  /// Adds an event to a state (a shared state is copied first); false for an unknown state.
   bool addEvent(const std::string& state, float time, std::string method);
   bool hasState(std::string_view name) const;
-  /// The states added to this animator (built-in ones appear once an event is added to them).
+  /// The states added to this animator (shared ones appear once an event is added to them).
   const std::vector<AnimationState>& states() const { return states_; }
 
   /// Plays a state from its start (or from normalizedTime 0..1); traced as `anim` (object, state).
@@ -93,11 +94,13 @@ class Animator : public Component {
 
  private:
   const AnimationState* find(std::string_view name) const;
+  const AnimationState* findShared(std::string_view name) const;
   void apply(const AnimationState& s, float t);
   void fireEvents(const AnimationState& s, float from, float to);
   void captureRest();
 
   std::vector<AnimationState> states_;
+  std::span<const AnimationState> shared_;
   std::string current_;
   float time_ = 0, alpha_ = 1;
   bool playing_ = false, owning_ = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/script_commands.h"
 
 namespace pd {
 
@@ -355,7 +356,7 @@ void Engine::takeInput(const std::vector<InputEvent>& events, float realDt) {
 
 void Engine::runCommand(const InputEvent& e, std::vector<InputEvent>& pointerEvents) {
   using K = InputEvent::Kind;
-  if (e.key == "click") {
+  if (e.key == command::kClick) {
     // Pressed at the button's centre now, released in the next frame.
     // A replayed journal is outside input too: an index that is not a small whole number is refused.
     int k = 0;

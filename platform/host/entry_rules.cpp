@@ -13,10 +13,6 @@ namespace pd {
 
 namespace {
 
-// The commands a recorder writes for a person's input and a tournament server's answers; the
-// rest only a script makes.
-constexpr std::string_view kPersonCommands[] = {"step", "frames", "touch", "mouse", "key", "answer"};
-
 std::string identityProblem(const RecordingInfo& rec, const GameFacts* game) {
   if (rec.format < kRecordingFormat || !rec.floatProfile || !rec.content)
     return fmt::format("it was made by a recorder of format {} that does not name its build and content",
@@ -36,10 +32,10 @@ std::string identityProblem(const RecordingInfo& rec, const GameFacts* game) {
 
 std::string inputProblem(const Script& script, const GameFacts& game) {
   for (const ScriptCommand& c : script.commands) {
-    if (std::find(std::begin(kPersonCommands), std::end(kPersonCommands), c.name) == std::end(kPersonCommands))
+    if (const ScriptCommandInfo* info = findScriptCommand(c.name); !info || !info->personInput)
       return fmt::format("line {}: '{}' is input only a script makes, not a person", c.line, c.name);
-    if (c.name == "key" && std::find(game.playerKeys.begin(), game.playerKeys.end(), c.args.at(0)) ==
-                               game.playerKeys.end())
+    if (c.verb == ScriptVerb::Key &&
+        std::find(game.playerKeys.begin(), game.playerKeys.end(), c.args.at(0)) == game.playerKeys.end())
       return fmt::format("line {}: key {} is not a key the game answers for a player", c.line, c.args[0]);
   }
   return {};

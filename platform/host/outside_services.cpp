@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/script_commands.h"
 #include "platform/haptics/haptics.h"
 #include "platform/host/data_dir.h"
 #include "platform/host/options.h"
@@ -22,8 +23,8 @@ namespace {
 void installTournament(Engine& engine, const Options& o, const std::string& dataDir, uint64_t runSeed) {
   auto mode = SubmitMode::parse(o.platformSubmit);
   if (!mode) {
-    engine.log().warning(
-        fmt::format("--platform-submit '{}' is not ok, none, server or fail:REASON; using ok", o.platformSubmit));
+    engine.log().warning(fmt::format(
+        "--platform-submit '{}' is not ok, none, server or fail:REASON; using ok", o.platformSubmit));
     mode = SubmitMode{};
   }
   auto& t = engine.provide(std::make_unique<Tournament>(engine, runSeed, *mode));
@@ -33,19 +34,21 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
                           !parseTicket(o.ticketLine, ticket))
     t.setTicket(ticket);
   if (mode->answer == SubmitMode::Answer::Server && !o.platformUrl.empty() && !o.replaying)
-    t.setClient(makeHttpPlatformClient(o.platformUrl, dataDir.empty() ? std::string() : (fs::path(dataDir) / "entries").string()),
-                o.player);
+    t.setClient(
+        makeHttpPlatformClient(o.platformUrl,
+                               dataDir.empty() ? std::string() : (fs::path(dataDir) / "entries").string()),
+        o.player);
   const std::string journal =
       dataDir.empty() ? MatchJournal::kInMemory : (fs::path(dataDir) / "journal.sqlite").string();
   if (std::string err = t.journal().open(journal); !err.empty())
     engine.log().warning(fmt::format("{}; scores cannot be confirmed until it can be written", err));
   if (std::string notice = t.journal().takeNotice(); !notice.empty()) engine.log().warning(notice);
   registerPlatformScreens(engine);
-  engine.automation().set("answer", [&engine](const std::vector<std::string>& args) {
+  engine.automation().set(command::kAnswer, [&engine](const std::vector<std::string>& args) {
     auto* tt = engine.service<Tournament>();
     return tt ? tt->takeAnswer(args) : std::string("the tournament platform is not installed");
   });
-  engine.automation().set("platform", [&engine](const std::vector<std::string>& args) {
+  engine.automation().set(command::kPlatform, [&engine](const std::vector<std::string>& args) {
     auto* tt = engine.service<Tournament>();
     return tt ? tt->runCommand(args) : std::string("the tournament platform is not installed");
   });

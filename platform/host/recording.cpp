@@ -63,11 +63,12 @@ std::optional<std::string> scriptLineFor(const InputEvent& e) {
     case K::Key:
       line = "key " + e.key;
       break;
-    case K::Command:
-      if (e.key != "aim" && e.key != "click" && e.key != "platform" && e.key != "push" && e.key != "answer")
-        return std::nullopt;
+    case K::Command: {
+      const ScriptCommandInfo* c = findScriptCommand(e.key);
+      if (!c || !c->gameCommand) return std::nullopt;
       line = e.key + " " + joined(e.args);
       break;
+    }
   }
   // Only a line that reads back as one command of the script stands for the event.
   if (line.find_first_of("\r\n") != std::string::npos) return std::nullopt;
@@ -143,7 +144,8 @@ void Recorder::frame(const JournalFrame& f) {
     flushIdle();
     for (const InputEvent& e : f.events) {
       // A ticket that came from a server is the recording's ticket, as one given at the start is.
-      if (e.kind == InputEvent::Kind::Command && e.key == "answer" && e.args.size() == 2 && e.args[0] == "ticket")
+      if (e.kind == InputEvent::Kind::Command && e.key == command::kAnswer && e.args.size() == 2 &&
+          e.args[0] == "ticket")
         line("# ticket " + e.args[1]);
       if (auto text = scriptLineFor(e)) {
         line(*text);

@@ -24,7 +24,8 @@ int64_t waitFrames(double now, double s, float step) {
 
 // Follows ScriptRunner's reading of the commands: which take a frame, which give the next
 // frame an event, how long a wait lasts at the step of its time.
-std::optional<std::string> checkRecordingBounds(const Script& script, float firstStep, const RecordingBounds& b) {
+std::optional<std::string> checkRecordingBounds(const Script& script, float firstStep,
+                                                const RecordingBounds& b) {
   const int64_t mostFrames = b.frames();
   float step = firstStep;
   int64_t frames = 0;
@@ -52,27 +53,44 @@ std::optional<std::string> checkRecordingBounds(const Script& script, float firs
   };
   for (const ScriptCommand& c : script.commands) {
     std::optional<std::string> over;
-    if (c.name == "frames") {
-      if (c.number > 0) over = frame(int64_t(c.number), c.line);
-    } else if (c.name == "wait") {
-      // Checked in seconds first: a long wait at a short step is too many frames to count.
-      if (c.number > b.seconds) return fmt::format("line {}: a wait of {} s is longer than one match", c.line, c.number);
-      if (c.number > 0) over = frame(waitFrames(seconds, c.number, std::min(step, Time::kMaxFrameDelta)), c.line);
-    } else if (c.name == "step") {
-      step = float(c.number);
-    } else if (c.name == "tap") {
-      over = event(1, c.line);
-      if (!over) over = frame(1, c.line);
-      events = 1;  // the release, in the frame after
-    } else if (c.name == "click") {
-      // A button found takes a frame and gives two events; one not found gives one event and
-      // no frame. Counted as the worse of both.
-      over = event(2, c.line);
-      if (!over) over = frame(1, c.line, false);
-    } else if (c.name == "quit") {
-      return std::nullopt;
-    } else if (c.name != "screenshot") {
-      over = event(1, c.line);
+    switch (c.verb) {
+      case ScriptVerb::Frames:
+        if (c.number > 0) over = frame(int64_t(c.number), c.line);
+        break;
+      case ScriptVerb::Wait:
+        // Checked in seconds first: a long wait at a short step is too many frames to count.
+        if (c.number > b.seconds)
+          return fmt::format("line {}: a wait of {} s is longer than one match", c.line, c.number);
+        if (c.number > 0)
+          over = frame(waitFrames(seconds, c.number, std::min(step, Time::kMaxFrameDelta)), c.line);
+        break;
+      case ScriptVerb::Step:
+        step = float(c.number);
+        break;
+      case ScriptVerb::Tap:
+        over = event(1, c.line);
+        if (!over) over = frame(1, c.line);
+        events = 1;  // the release, in the frame after
+        break;
+      case ScriptVerb::Click:
+        // A button found takes a frame and gives two events; one not found gives one event and
+        // no frame. Counted as the worse of both.
+        over = event(2, c.line);
+        if (!over) over = frame(1, c.line, false);
+        break;
+      case ScriptVerb::Quit:
+        return std::nullopt;
+      case ScriptVerb::Screenshot:
+        break;
+      case ScriptVerb::Touch:
+      case ScriptVerb::Mouse:
+      case ScriptVerb::Key:
+      case ScriptVerb::Aim:
+      case ScriptVerb::Platform:
+      case ScriptVerb::Answer:
+      case ScriptVerb::Push:
+        over = event(1, c.line);
+        break;
     }
     if (over) return over;
   }

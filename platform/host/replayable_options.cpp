@@ -17,23 +17,30 @@ using Set = std::function<std::string(std::string_view, Options&)>;
 // The recorded value of an option, or nothing when the run did not set it ("" for a flag).
 using Get = std::function<std::optional<std::string>(const Options&)>;
 
+// What a tournament entry may bring: nothing that changes the board, the rules or the first
+// scene. The development keys, another first scene and files of one's own are refused.
+enum class Entry : bool { Refused, Allowed };
+
 struct Replayable {
   std::string_view name;
   Set set;
   Get get;
+  Entry entry = Entry::Allowed;
 };
 
-Replayable flag(std::string_view name, bool Options::*field) {
+Replayable flag(std::string_view name, bool Options::*field, Entry entry) {
   return {name,
           [name, field](std::string_view v, Options& o) {
             if (!v.empty()) return fmt::format("{} takes no value", name);
             o.*field = true;
             return std::string();
           },
-          [field](const Options& o) { return o.*field ? std::optional<std::string>("") : std::nullopt; }};
+          [field](const Options& o) { return o.*field ? std::optional<std::string>("") : std::nullopt; },
+          entry};
 }
 
-Replayable text(std::string_view name, std::string Options::*field, std::string (*problem)(std::string_view)) {
+Replayable text(std::string_view name, std::string Options::*field, std::string (*problem)(std::string_view),
+                Entry entry = Entry::Allowed) {
   return {name,
           [name, field, problem](std::string_view v, Options& o) {
             if (v.empty()) return fmt::format("{} takes a value", name);
@@ -41,7 +48,8 @@ Replayable text(std::string_view name, std::string Options::*field, std::string 
             o.*field = std::string(v);
             return std::string();
           },
-          [field](const Options& o) { return (o.*field).empty() ? std::nullopt : std::optional(o.*field); }};
+          [field](const Options& o) { return (o.*field).empty() ? std::nullopt : std::optional(o.*field); },
+          entry};
 }
 
 // A scene name or a link: one word, so that no text of a recording passes for more than a value.
@@ -74,17 +82,12 @@ const std::vector<Replayable>& table() {
       text("--push", &Options::push, pushProblem),
       text("--push-requests", &Options::pushRequests, pushRequestsProblem),
       text("--community-url", &Options::communityUrl, oneWord),
-      text("--start-scene", &Options::startScene, oneWord),
-      flag("--editor", &Options::editor),
-      flag("--mute", &Options::mute),
+      text("--start-scene", &Options::startScene, oneWord, Entry::Refused),
+      flag("--editor", &Options::editor, Entry::Refused),
+      flag("--mute", &Options::mute, Entry::Allowed),
   };
   return t;
 }
-
-// What a tournament entry may bring: nothing that changes the board, the rules or the first
-// scene. The development keys, another first scene and files of one's own are refused.
-constexpr std::string_view kEntryOptions[] = {"--seed", "--window", "--platform-submit", "--push",
-                                              "--push-requests", "--community-url", "--mute"};
 
 const Replayable* find(std::string_view name) {
   auto& t = table();
@@ -94,10 +97,13 @@ const Replayable* find(std::string_view name) {
 
 }  // namespace
 
-bool isReplayableOption(std::string_view name) { return find(name) != nullptr; }
+bool isReplayableOption(std::string_view name) {
+  return find(name) != nullptr;
+}
 
 bool isEntryOption(std::string_view name) {
-  return std::find(std::begin(kEntryOptions), std::end(kEntryOptions), name) != std::end(kEntryOptions);
+  const Replayable* r = find(name);
+  return r && r->entry == Entry::Allowed;
 }
 
 std::string setReplayableOption(std::string_view name, std::string_view value, Options& o) {

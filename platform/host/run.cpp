@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "platform/engine/engine.h"
@@ -156,7 +156,7 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
   if (!rec.format) return std::nullopt;
   // A recording may come from anyone: replaying it writes no file.
   for (const ScriptCommand& c : script.commands)
-    if (c.name == "screenshot") {
+    if (c.verb == ScriptVerb::Screenshot) {
       std::fprintf(stderr, "pegdrop: %s %s: line %d: a recording cannot ask for screenshots\n", what,
                    path.c_str(), c.line);
       return 2;
@@ -312,13 +312,15 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   // A service, so that a host which serves downloads of the recording finds it.
   Recorder& recorder = engine.provide(std::make_unique<Recorder>());
   if (!o.record.empty() || entries) {
-    if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>()); !err.empty()) {
+    if (std::string err = recorder.open(o.record, o, engine.prefs().text(), engine.service<GameFacts>());
+        !err.empty()) {
       std::fprintf(stderr, "pegdrop: --record %s: %s\n", o.record.c_str(), err.c_str());
       return 2;
     }
     engine.journalObserver = [&recorder, &engine](const JournalFrame& f) {
       // Before this frame's events: the entry ends with the frame of its submission.
-      if (auto* t = engine.service<Tournament>(); t && t->wantsEntry()) t->sendEntry(recorder.snapshot(engine));
+      if (auto* t = engine.service<Tournament>(); t && t->wantsEntry())
+        t->sendEntry(recorder.snapshot(engine));
       recorder.frame(f);
     };
   }
@@ -328,8 +330,8 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
       return verifyVerdict(nullptr, rec, recording, verifying, problem);
   }
   engine.loadSceneNow(first);
-  auto end = [owned, recorded = &recorder, record = !o.record.empty(), verify = mode == Mode::Verify, bot = o.bot, rec,
-              recording, verifying](int code) {
+  auto end = [owned, recorded = &recorder, record = !o.record.empty(), verify = mode == Mode::Verify,
+              bot = o.bot, rec, recording, verifying](int code) {
     Engine& engine = *owned;
     Recorder& recorder = *recorded;
     if (record) {

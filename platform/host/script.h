@@ -1,5 +1,6 @@
 #pragma once
-// The headless script: one command a line, '#' starts a comment. See docs/headless.md.
+// The headless script: one command a line, '#' starts a comment. The commands are those of
+// the table in platform/engine/script_commands.h; docs/headless.md describes each.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/input.h"
+#include "platform/engine/script_commands.h"
 
 namespace pd {
 
@@ -14,8 +16,8 @@ class Engine;
 
 struct ScriptCommand {
   int line = 0;
-  std::string
-      name;  // frames, wait, step, touch, tap, mouse, key, click, aim, platform, push, screenshot, quit
+  ScriptVerb verb = ScriptVerb::Frames;
+  std::string name;  // the verb's name, as the table has it
   std::vector<std::string>
       args;  // the words after the name (the rest of the line for push message/token and fail reasons)
   double number = 0;  // frames N, wait S, step S, aim DEGREES, click K, touch finger

@@ -32,57 +32,72 @@ bool ScriptRunner::beforeFrame(std::vector<InputEvent>& events) {
   bool pending = carried;
   while (next_ < script_.commands.size()) {
     const ScriptCommand& c = script_.commands[next_++];
-    if (c.name == "frames") {
-      if (c.number <= 0) continue;
-      framesLeft_ = int64_t(c.number) - 1;
-      return true;
-    }
-    if (c.name == "wait") {
-      if (c.number <= 0) continue;
-      waitUntil_ = engine_.time().realtime() + c.number;
-      return true;
-    }
-    if (c.name == "step") {
-      step_ = float(c.number);
-    } else if (c.name == "touch") {
-      const std::string& p = c.args[0];
-      K k = p == "down" ? K::TouchDown : p == "move" ? K::TouchMove : p == "up" ? K::TouchUp : K::TouchCancel;
-      events.push_back(InputEvent::at(k, c.point, int(c.number)));
-      pending = true;
-    } else if (c.name == "mouse") {
-      K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;
-      events.push_back(InputEvent::at(k, c.point));
-      pending = true;
-    } else if (c.name == "tap") {
-      events.push_back(InputEvent::at(K::TouchDown, c.point));
-      carry_.push_back(InputEvent::at(K::TouchUp, c.point));
-      return true;
-    } else if (c.name == "key") {
-      events.push_back({K::Key, 0, {}, c.args[0], {}});
-      pending = true;
-    } else if (c.name == "click") {
-      std::optional<Vec2> at;
-      if (engine_.automation().locateButton) at = engine_.automation().locateButton(c.args[0], int(c.number));
-      if (!at) {
-        // Reaches the game as a command, which logs why it found nothing to press.
-        events.push_back(InputEvent::command("click", {c.args[0], std::to_string(int(c.number))}));
+    switch (c.verb) {
+      case ScriptVerb::Frames:
+        if (c.number <= 0) continue;
+        framesLeft_ = int64_t(c.number) - 1;
+        return true;
+      case ScriptVerb::Wait:
+        if (c.number <= 0) continue;
+        waitUntil_ = engine_.time().realtime() + c.number;
+        return true;
+      case ScriptVerb::Step:
+        step_ = float(c.number);
+        break;
+      case ScriptVerb::Touch: {
+        const std::string& p = c.args[0];
+        K k = p == "down"   ? K::TouchDown
+              : p == "move" ? K::TouchMove
+              : p == "up"   ? K::TouchUp
+                            : K::TouchCancel;
+        events.push_back(InputEvent::at(k, c.point, int(c.number)));
         pending = true;
-        continue;
+        break;
       }
-      events.push_back(InputEvent::at(K::MouseMove, *at));
-      events.push_back(InputEvent::at(K::MouseDown, *at));
-      carry_.push_back(InputEvent::at(K::MouseUp, *at));
-      return true;
-    } else if (c.name == "aim" || c.name == "platform" || c.name == "push" || c.name == "answer") {
-      events.push_back(InputEvent::command(c.name, c.args));
-      pending = true;
-    } else if (c.name == "screenshot") {
-      pending = true;
-      runHook(c, "screenshot", c.args);
-    } else if (c.name == "quit") {
-      finished_ = true;
-      engine_.requestQuit();
-      return false;
+      case ScriptVerb::Mouse: {
+        K k = c.args[0] == "down" ? K::MouseDown : c.args[0] == "move" ? K::MouseMove : K::MouseUp;
+        events.push_back(InputEvent::at(k, c.point));
+        pending = true;
+        break;
+      }
+      case ScriptVerb::Tap:
+        events.push_back(InputEvent::at(K::TouchDown, c.point));
+        carry_.push_back(InputEvent::at(K::TouchUp, c.point));
+        return true;
+      case ScriptVerb::Key:
+        events.push_back({K::Key, 0, {}, c.args[0], {}});
+        pending = true;
+        break;
+      case ScriptVerb::Click: {
+        std::optional<Vec2> at;
+        if (engine_.automation().locateButton)
+          at = engine_.automation().locateButton(c.args[0], int(c.number));
+        if (!at) {
+          // Reaches the game as a command, which logs why it found nothing to press.
+          events.push_back(InputEvent::command(command::kClick, {c.args[0], std::to_string(int(c.number))}));
+          pending = true;
+          continue;
+        }
+        events.push_back(InputEvent::at(K::MouseMove, *at));
+        events.push_back(InputEvent::at(K::MouseDown, *at));
+        carry_.push_back(InputEvent::at(K::MouseUp, *at));
+        return true;
+      }
+      case ScriptVerb::Aim:
+      case ScriptVerb::Platform:
+      case ScriptVerb::Push:
+      case ScriptVerb::Answer:
+        events.push_back(InputEvent::command(c.name, c.args));
+        pending = true;
+        break;
+      case ScriptVerb::Screenshot:
+        pending = true;
+        runHook(c, command::kScreenshot, c.args);
+        break;
+      case ScriptVerb::Quit:
+        finished_ = true;
+        engine_.requestQuit();
+        return false;
     }
   }
   finished_ = true;

@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/script_commands.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/presentation/backend.h"
@@ -255,7 +256,7 @@ void installPresentation(Engine& engine, const PresentationSettings& settings) {
     if (!p.backend().openWindow(settings.fullscreen, error)) engine.log().error(error);
   }
   engine.addSystem(&p);
-  engine.automation().set("screenshot", [&p](const std::vector<std::string>& args) -> std::string {
+  engine.automation().set(command::kScreenshot, [&p](const std::vector<std::string>& args) -> std::string {
     if (args.empty() || args[0].empty()) return "screenshot takes a file";
     p.requestScreenshot(args[0]);
     return {};

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/file_read.h"
 #include "platform/engine/processes.h"
+#include "platform/engine/script_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -67,11 +68,12 @@ PushService::PushService(Engine& engine, Config config)
           fmt::format("The push inbox {} cannot be created: {}", config_.inbox, ec.message()));
   }
   engine_.addSystem(this);
-  engine_.automation().set("push", [this](const std::vector<std::string>& args) { return runCommand(args); });
+  engine_.automation().set(command::kPush,
+                           [this](const std::vector<std::string>& args) { return runCommand(args); });
 }
 
 PushService::~PushService() {
-  engine_.automation().clear("push");
+  engine_.automation().clear(command::kPush);
   engine_.removeSystem(this);
   // Only when empty: what was claimed and not delivered waits there for the next game.
   std::error_code ec;
@@ -256,7 +258,8 @@ bool PushService::inboxUsable() {
 fs::path PushService::claim(const fs::path& f) {
   std::error_code ec;
   if (claimed_.empty())  // named by the process, which tells a killed game's, and a random part of its own
-    claimed_ = fs::path(config_.inbox) / fmt::format("{}{}-{}", kClaimPrefix, processId(), freshToken().substr(0, 8));
+    claimed_ = fs::path(config_.inbox) /
+               fmt::format("{}{}-{}", kClaimPrefix, processId(), freshToken().substr(0, 8));
   fs::create_directory(claimed_, ec);
   const fs::path target = freeName(claimed_, f);
   fs::rename(f, target, ec);
@@ -272,7 +275,8 @@ void PushService::recoverClaims() {
     const char* digits = name.data() + kClaimPrefix.size();
     std::from_chars(digits, name.data() + name.size(), pid);
     std::error_code ec;
-    if (!processGone(pid) || fs::is_symlink(fs::symlink_status(dir, ec)) || !fs::is_directory(dir, ec)) continue;
+    if (!processGone(pid) || fs::is_symlink(fs::symlink_status(dir, ec)) || !fs::is_directory(dir, ec))
+      continue;
     for (const fs::path& f : filesOf(dir)) claim(f);
     fs::remove(dir, ec);
   }
@@ -318,7 +322,7 @@ void PushService::scanInbox(std::vector<InputEvent>& out) {
     // Delivered as the frame's input, on one line, so the input journal holds it; the file
     // goes only once the message has reached a handler.
     std::string line = oneLineMessageText(*read.text);
-    out.push_back(InputEvent::command("push", {"message", line}));
+    out.push_back(InputEvent::command(command::kPush, {"message", line}));
     fromInbox_.push_back({std::move(line), f.string()});
   }
 }

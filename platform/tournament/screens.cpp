@@ -7,6 +7,7 @@
 
 #include "platform/download/recording_download.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/named_methods.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/tournament/tournament.h"
@@ -49,7 +50,8 @@ Text& label(GameObject& parent, std::string name, std::string text, float size, 
   return t;
 }
 
-Image& box(GameObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 offset, Color c, Sprite sprite) {
+Image& box(GameObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
+           Sprite sprite) {
   auto& img = element(parent, std::move(name), anchor, size, offset).add<Image>();
   img.color = c;
   img.sprite = sprite;
@@ -146,7 +148,8 @@ void buildView(GameObject& root, PlatformPanel& p) {
   float y = -104;
   for (size_t i = 0; i < p.lines.size(); ++i) {
     if (i == p.tallyAfter && !p.tally.empty()) {
-      for (size_t k = 0; k < p.tally.size(); ++k, y -= kTallyH) tallyRow(panel, k, p.tally[k], y - kTallyH / 2);
+      for (size_t k = 0; k < p.tally.size(); ++k, y -= kTallyH)
+        tallyRow(panel, k, p.tally[k], y - kTallyH / 2);
       y -= kGap;
     }
     // The first line a size larger than the rest, and the room for it.
@@ -209,18 +212,27 @@ void PlatformLobby::setUp(Tournament& t) {
   if (int64_t n = t.journal().count(); n > 0) lines.push_back(fmt::format("Matches played: {}", n));
   if (auto last = t.journal().recent(1); !last.empty()) lines.push_back("Last match: " + describe(last[0]));
   if (std::string p = journalProblem(t.journal()); !p.empty()) lines.push_back(p);
-  buttons = {{"Play match", "ClickOnPlayMatch"},
-             {"Progression room", "ClickOnProgressionRoom"},
-             {"Leave", "ClickOnLeave", true}};
-  method("ClickOnPlayMatch", [this] {
-    if (auto* tt = tournament()) tt->beginMatch();
-  });
-  method("ClickOnProgressionRoom", [this] {
-    if (auto* tt = tournament()) tt->raise(PlatformEvent::ProgressionRoomEntered);
-  });
-  method("ClickOnLeave", [this] {
-    if (auto* tt = tournament()) tt->raise(PlatformEvent::PlatformExits);
-  });
+  buttons = {{"Play match", PD_NAME(PlatformLobby, ClickOnPlayMatch)},
+             {"Progression room", PD_NAME(PlatformLobby, ClickOnProgressionRoom)},
+             {"Leave", PD_NAME(PlatformLobby, ClickOnLeave), true}};
+  static constexpr NamedMethod<PlatformLobby> kNamedMethods[] = {
+      PD_METHOD(PlatformLobby, ClickOnPlayMatch),
+      PD_METHOD(PlatformLobby, ClickOnProgressionRoom),
+      PD_METHOD(PlatformLobby, ClickOnLeave),
+  };
+  registerMethods(*this, kNamedMethods);
+}
+
+void PlatformLobby::ClickOnPlayMatch() {
+  if (auto* t = tournament()) t->beginMatch();
+}
+
+void PlatformLobby::ClickOnProgressionRoom() {
+  if (auto* t = tournament()) t->raise(PlatformEvent::ProgressionRoomEntered);
+}
+
+void PlatformLobby::ClickOnLeave() {
+  if (auto* t = tournament()) t->raise(PlatformEvent::PlatformExits);
 }
 
 void PlatformResults::setUp(Tournament& t) {
@@ -243,20 +255,34 @@ void PlatformResults::setUp(Tournament& t) {
   } else {
     lines.push_back("No match played yet");
   }
-  buttons = {{"Play again", "ClickOnPlayAgain"}, {"Lobby", "ClickOnContinue", true}, {"Menu", "ClickOnMenu"}};
-  method("ClickOnPlayAgain", [this] {
-    if (auto* tt = tournament()) tt->beginMatch();
-  });
-  method("ClickOnContinue", [this] {
-    if (auto* tt = tournament()) tt->showLobby();
-  });
-  method("ClickOnMenu", [this] {
-    if (auto* tt = tournament()) tt->raise(PlatformEvent::PlatformExits);
-  });
-  if (engine().service<RecordingDownload>()) footButtons = {{"Download recording", "ClickOnDownloadRecording"}};
-  method("ClickOnDownloadRecording", [this] {
-    if (auto* d = engine().service<RecordingDownload>()) d->request();
-  });
+  buttons = {{"Play again", PD_NAME(PlatformResults, ClickOnPlayAgain)},
+             {"Lobby", PD_NAME(PlatformResults, ClickOnContinue), true},
+             {"Menu", PD_NAME(PlatformResults, ClickOnMenu)}};
+  if (engine().service<RecordingDownload>())
+    footButtons = {{"Download recording", PD_NAME(PlatformResults, ClickOnDownloadRecording)}};
+  static constexpr NamedMethod<PlatformResults> kNamedMethods[] = {
+      PD_METHOD(PlatformResults, ClickOnPlayAgain),
+      PD_METHOD(PlatformResults, ClickOnContinue),
+      PD_METHOD(PlatformResults, ClickOnMenu),
+      PD_METHOD(PlatformResults, ClickOnDownloadRecording),
+  };
+  registerMethods(*this, kNamedMethods);
+}
+
+void PlatformResults::ClickOnPlayAgain() {
+  if (auto* t = tournament()) t->beginMatch();
+}
+
+void PlatformResults::ClickOnContinue() {
+  if (auto* t = tournament()) t->showLobby();
+}
+
+void PlatformResults::ClickOnMenu() {
+  if (auto* t = tournament()) t->raise(PlatformEvent::PlatformExits);
+}
+
+void PlatformResults::ClickOnDownloadRecording() {
+  if (auto* d = engine().service<RecordingDownload>()) d->request();
 }
 
 void PlatformProgressionRoom::setUp(Tournament& t) {
@@ -278,10 +304,15 @@ void PlatformProgressionRoom::setUp(Tournament& t) {
     chart.push_back({e.score, gold});
   }
   if (!recent.empty()) lines.push_back("Last match: " + describe(recent.back()));
-  buttons = {{"Back", "ClickOnBack", true}};
-  method("ClickOnBack", [this] {
-    if (auto* tt = tournament()) tt->showLobby();
-  });
+  buttons = {{"Back", PD_NAME(PlatformProgressionRoom, ClickOnBack), true}};
+  static constexpr NamedMethod<PlatformProgressionRoom> kNamedMethods[] = {
+      PD_METHOD(PlatformProgressionRoom, ClickOnBack),
+  };
+  registerMethods(*this, kNamedMethods);
+}
+
+void PlatformProgressionRoom::ClickOnBack() {
+  if (auto* t = tournament()) t->showLobby();
 }
 
 void registerPlatformScreens(Engine& engine) {

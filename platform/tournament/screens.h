@@ -7,8 +7,8 @@
 //   can be handed over), whichever Tournament::screen() says;
 // - Tournament::kProgressionRoomScene: the scores of the journal as a bar chart, button "Back".
 // Each screen is a canvas whose root carries a PlatformPanel; its lines and buttons are what
-// the widgets show, and tests read them there. The buttons' handlers are the panel's methods
-// (the script's `click ClickOnPlayMatch` and so on).
+// the widgets show, and tests read them there. The buttons' handlers are the panel's named
+// methods, written PD_NAME(PlatformLobby, ClickOnPlayMatch) (the script's `click ClickOnPlayMatch`).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,16 +58,24 @@ class PlatformPanel : public Component {
 class PlatformLobby : public PlatformPanel {
  public:
   void setUp(Tournament& t) override;
+  void ClickOnPlayMatch();
+  void ClickOnProgressionRoom();
+  void ClickOnLeave();
 };
 
 class PlatformResults : public PlatformPanel {
  public:
   void setUp(Tournament& t) override;
+  void ClickOnPlayAgain();
+  void ClickOnContinue();
+  void ClickOnMenu();
+  void ClickOnDownloadRecording();
 };
 
 class PlatformProgressionRoom : public PlatformPanel {
  public:
   void setUp(Tournament& t) override;
+  void ClickOnBack();
 };
 
 /// Registers the platform's scenes on the engine.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/script_commands.h"
 
 namespace pd {
 
@@ -57,7 +58,8 @@ bool Tournament::raise(PlatformEvent e) {
     return false;
   }
   // Against a server the run's first match waits for its ticket; the answer begins it.
-  if (e == PlatformEvent::MatchBegins && mode_.answer == SubmitMode::Answer::Server && !ticket_ && ticketMatch_ == 0) {
+  if (e == PlatformEvent::MatchBegins && mode_.answer == SubmitMode::Answer::Server && !ticket_ &&
+      ticketMatch_ == 0) {
     if (!ticketRequested_) {
       ticketRequested_ = true;
       engine_.trace().event("platform", {{"op", "ticket-request"}});
@@ -100,11 +102,13 @@ void Tournament::submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFai
   engine_.trace().event("platform", {{"op", "submit"}, {"score", score}});
   submitted_.push_back({match_.number, score});
   if (mode_.answer == SubmitMode::Answer::None) return;  // the platform never answers
-  if (mode_.answer == SubmitMode::Answer::Server) entryWanted_ = ticketMatch_ == match_.number && match_.number > 0;
+  if (mode_.answer == SubmitMode::Answer::Server)
+    entryWanted_ = ticketMatch_ == match_.number && match_.number > 0;
   // A server's answer comes as input, never by the clock.
-  const double due = mode_.answer == SubmitMode::Answer::Server ? 1e300 : engine_.time().realtime() + latency_;
-  pending_.push_back({due, score, mode_, std::move(onSuccess),
-                      std::move(onFailure), owner ? owner->aliveToken() : nullptr, match_, level_, tally_});
+  const double due =
+      mode_.answer == SubmitMode::Answer::Server ? 1e300 : engine_.time().realtime() + latency_;
+  pending_.push_back({due, score, mode_, std::move(onSuccess), std::move(onFailure),
+                      owner ? owner->aliveToken() : nullptr, match_, level_, tally_});
 }
 
 void Tournament::setClient(std::unique_ptr<PlatformClient> c, std::string player) {
@@ -114,7 +118,8 @@ void Tournament::setClient(std::unique_ptr<PlatformClient> c, std::string player
 
 void Tournament::pollInput(std::vector<InputEvent>& out) {
   if (!client_) return;
-  for (PlatformAnswer& a : client_->takeAnswers()) out.push_back(InputEvent::command("answer", {a.kind, a.text}));
+  for (PlatformAnswer& a : client_->takeAnswers())
+    out.push_back(InputEvent::command(command::kAnswer, {a.kind, a.text}));
 }
 
 void Tournament::sendEntry(const std::string& recording) {

@@ -67,7 +67,14 @@ TEST(BotFlight, MeetsWhatTestingEveryObstacleMeets) {
     for (int col = 0; col < 11; ++col)
       pegs.push_back({PegTypes::Normal,
                       {-2.5f + 0.47f * col + 0.13f * (row % 3), 3.f - 0.43f * row + 0.05f * (col % 4)}});
-  const Board near = boardWith(pegs);
+  Board near = boardWith(pegs);
+  // Below the pegs, slants and a bumper in open space: long segments across many cells, and
+  // empty cells around them that the ball crosses without testing anything.
+  near.obstacles.push_back({{-2.6f, -2.2f}, {-0.4f, -3.4f}, 0, false});
+  near.obstacles.push_back({{0.4f, -3.4f}, {2.6f, -2.6f}, 0, false});
+  Obstacle bumper{{0.1f, -4.2f}, {0.1f, -4.2f}, 0.3f, true};
+  bumper.bumper = 1.5f;
+  near.obstacles.push_back(bumper);
   Board everything = near;
   everything.obstacles.push_back({{1e5f, 1e5f}, {1e5f + 1, 1e5f}, 0, false});
   int met = 0;

@@ -10,7 +10,6 @@
 #include "boosters/boosters_controller.h"
 #include "common/board.h"
 #include "physics/peg_controller.h"
-#include "platform/anim/animator.h"
 #include "scenes/board_pieces.h"
 #include "scenes/booster_bar.h"
 #include "scenes/ui_kit.h"
@@ -31,7 +30,7 @@ struct BarBoard {
     pd::GameObject& ui = pegdrop::kit::canvas(b.e, "ui");
     for (int i = 0; i < 8; ++i) {
       pd::GameObject& item = ui.createChild("availableFeedbacks[" + std::to_string(i) + "]");
-      item.add<pd::Animator>();
+      pegdrop::kit::animator(item);
       item.setActive(false);
       b.gm->feedback->availableFeedbacks.push_back(&item);
     }

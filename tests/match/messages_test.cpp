@@ -6,8 +6,8 @@
 #include "common/frames.h"
 #include "match/dynamic_feedback.h"
 #include "match/game_manager.h"
-#include "platform/anim/animator.h"
 #include "platform/ui/widgets.h"
+#include "scenes/ui_kit.h"
 #include "ui/tutorial_controller.h"
 
 using namespace pegdrop;
@@ -19,7 +19,7 @@ struct Messages : pdtest::Board {
   DynamicFeedback* banner = nullptr;
   Messages() {
     pd::GameObject& b = e.create("dynamicFeedbackPanel");
-    b.add<pd::Animator>();
+    kit::animator(b);
     banner = &b.add<DynamicFeedback>();
     banner->feedbackText = &e.create("feedbackText", &b).add<pd::Text>();
     banner->feedbackBg = &b.add<pd::Image>();
@@ -29,7 +29,7 @@ struct Messages : pdtest::Board {
     gm->feedback->dynamicFeedbackPanel = banner;
     for (pd::GameObject** panel : {&gm->settingsPanel, &gm->helpPanel, &gm->QuitPanel}) {
       *panel = &e.create("panel");
-      (*panel)->add<pd::Animator>();
+      kit::animator(**panel);
       (*panel)->setActive(false);
     }
     gm->helpPanel->add<TutorialController>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/game_run.h"
+#include "core/animation_states.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
@@ -99,8 +100,9 @@ TEST(Bindings, EachKindOfBrokenBindingIsFound) {
   auto& slider = e.create("slider", &o).add<pd::Slider>();
   slider.bind(target, "Gone");
   auto& anim = o.add<pd::Animator>();
-  anim.addEvent("PopIn", 0.1f, "Exists");
-  anim.addEvent("PopIn", 0.2f, "NotThere");
+  anim.useStates(pegdrop::anim::sharedStates());
+  anim.addEvent(pegdrop::anim::kPopIn, 0.1f, "Exists");
+  anim.addEvent(pegdrop::anim::kPopIn, 0.2f, "NotThere");
 
   const Resolution r = resolveAll(e);
   EXPECT_EQ(r.bindings, 5);

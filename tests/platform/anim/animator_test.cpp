@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/frames.h"
+#include "core/animation_states.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
 
@@ -16,6 +17,7 @@ struct AnimFixture : ::testing::Test {
     e.trace().captureInMemory(true);
     panel = &e.create("gameoverPanel");
     anim = &panel->add<pd::Animator>();
+    anim->useStates(pegdrop::anim::sharedStates());
     auto& c = panel->add<pd::Component>();
     c.method("AnimateFinalScore", [this] { calls.push_back(e.time().time()); });
   }

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "common/frames.h"
+#include "common/read_file.h"
 #include "common/temp_dir.h"
 #include "platform/engine/engine.h"
 #include "platform/host/script.h"
@@ -40,6 +42,8 @@ TEST(ScriptParser, GoodAndBadLines) {
       {"platform submit fail network down", nullptr},
       {"push message {\"data\": {\"a\": \"#1\"}}", nullptr},
       {"push token abc", nullptr},
+      {"answer verified 4520 # kept: a server's text may hold #", nullptr},
+      {"answer later 1", "answer takes a kind"},
       {"screenshot shot.png", nullptr},
       {"quit", nullptr},
       {"step 0.0001", nullptr},
@@ -99,6 +103,25 @@ TEST(ScriptParser, ABadLineKeepsNothing) {
   ASSERT_TRUE(err);
   EXPECT_EQ(err->message, "script:5: more than 2 commands");
   EXPECT_EQ(s.commands.size(), 1u);
+}
+
+// The documentation lists exactly the table's commands: one added to either alone fails here.
+TEST(ScriptCommands, TheDocumentationListsExactlyTheTablesCommands) {
+  const std::string doc = pdtest::readAll(std::string(PEGDROP_SOURCE_DIR) + "/docs/headless.md");
+  const size_t section = doc.find("\n## Script");
+  ASSERT_NE(section, std::string::npos);
+  const size_t open = doc.find("```\n", section);
+  const size_t close = doc.find("\n```", open + 3);
+  ASSERT_TRUE(open != std::string::npos && close != std::string::npos);
+  std::set<std::string> documented;
+  std::istringstream block(doc.substr(open + 4, close - open - 4));
+  for (std::string line; std::getline(block, line);) {
+    std::string first;
+    if (std::istringstream(line) >> first) documented.insert(first);
+  }
+  std::set<std::string> table;
+  for (const ScriptCommandInfo& c : scriptCommands()) table.insert(std::string(c.name));
+  EXPECT_EQ(documented, table);
 }
 
 TEST(ScriptRunner, InputCommandsReachTheNextFrameAndTapSpansTwo) {

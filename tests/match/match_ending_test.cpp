@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "match/match_ending.h"
+
+using namespace pegdrop;
+
+namespace {
+
+using Stage = MatchEnding::Stage;
+using Step = MatchEnding::Step;
+
+struct Entry {
+  bool cleared;
+  int balls;
+  bool fever;  // isEndedWithFever as Gameover finds it
+};
+
+// Entries of Gameover one after another, the step each takes, and the stage left at the end.
+TEST(MatchEnding, EntriesOfGameoverTakeTheirStepsInTurn) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<Step> steps;
+    Stage end;
+  } cases[] = {
+      {"a loss", {{false, 0, false}}, {Step::LoseOutro}, Stage::Outro},
+      {"a loss by time with balls left", {{false, 3, false}}, {Step::LoseOutro}, Stage::Outro},
+      {"a win with the last ball", {{true, 0, false}}, {Step::WinOutro}, Stage::Outro},
+      {"a stock below 0 counts as empty", {{true, -1, false}}, {Step::WinOutro}, Stage::Outro},
+      {"a fever, then its last shot end",
+       {{true, 2, false}, {true, 0, true}},
+       {Step::Fever, Step::QuietWinOutro},
+       Stage::Outro},
+      {"the clock's Gameover during the fever's blind shots",
+       {{true, 2, false}, {true, 1, true}, {true, 0, true}},
+       {Step::Fever, Step::None, Step::QuietWinOutro},
+       Stage::Outro},
+      {"the last ball's shot end, then the win's delayed call",
+       {{true, 0, false}, {true, 0, false}},
+       {Step::WinOutro, Step::None},
+       Stage::Outro},
+      {"a clear after the loss outro", {{false, 2, false}, {true, 2, false}}, {Step::LoseOutro, Step::None}, Stage::Outro},
+      {"the editor's forced win with no ball left", {{true, 0, true}}, {Step::QuietWinOutro}, Stage::Outro},
+      {"the editor's forced win twice with balls left",
+       {{true, 2, true}, {true, 2, true}},
+       {Step::Fever, Step::None},
+       Stage::Fever},
+  };
+  for (const Case& c : cases) {
+    MatchEnding ending;
+    ASSERT_EQ(c.entries.size(), c.steps.size()) << c.name;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const Entry& e = c.entries[i];
+      EXPECT_EQ(ending.Gameover({e.cleared, e.balls, e.fever}), c.steps[i]) << c.name << ", entry " << i;
+    }
+    EXPECT_EQ(ending.stage(), c.end) << c.name;
+  }
+}
+
+TEST(MatchEnding, AClearWinsUntilALossIsShown) {
+  MatchEnding ending;
+  EXPECT_TRUE(ending.ClearWins(false));
+  ending.Gameover({true, 2, false});
+  EXPECT_TRUE(ending.ClearWins(true)) << "during the fever";
+  MatchEnding lost;
+  lost.Gameover({false, 0, false});
+  EXPECT_FALSE(lost.ClearWins(false)) << "the loss outro stands";
+  MatchEnding won;
+  won.Gameover({true, 0, false});
+  EXPECT_TRUE(won.ClearWins(true));
+}
+
+// After the blind shots the match calls Gameover only when no blind ball's shot end will.
+TEST(MatchEnding, GameoverAfterTheBlindShotsOnlyWhenNoShotEndIsToCome) {
+  struct Case {
+    const char* name;
+    int fired, endedAfterLast, stock;
+    bool gameover;
+  } cases[] = {
+      {"the last blind ball still in play", 2, 0, 0, false},
+      {"the last blind ball gone (its shot end called it)", 2, 1, 0, true},
+      {"no blind shot fired", 0, 0, 0, true},
+      {"balls still in stock", 2, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    MatchEnding ending;
+    ending.Gameover({true, 2, false});
+    for (int i = 0; i < c.fired; ++i) ending.BlindShotFired();
+    for (int i = 0; i < c.endedAfterLast; ++i) ending.ShotEnded();
+    EXPECT_EQ(ending.GameoverAfterBlindShots(c.stock), c.gameover) << c.name;
+  }
+}
+
+}  // namespace
