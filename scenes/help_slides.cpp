@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/render/sprite.h"
+#include "scenes/board_colors.h"
 #include "scenes/ui_kit.h"
 
 namespace pegdrop {
@@ -17,17 +19,17 @@ using pd::Vec2;
 namespace {
 
 // The board's colours, so the drawings look like the game.
-constexpr Color kAzure = Color::hex(0x3d8bff);
-constexpr Color kOrange = Color::hex(0xff8a1f);
-constexpr Color kGreen = Color::hex(0x36d96b);
-constexpr Color kPurple = Color::hex(0xb45cff);
-constexpr Color kWood = Color::hex(0x8b5a2b);
-constexpr Color kIron = Color::hex(0x9aa3ad);
-constexpr Color kTeal = Color::hex(0x20c9b4);
+constexpr Color kAzure = board_colors::ofPeg(PegTypes::Normal).normal;
+constexpr Color kOrange = board_colors::ofPeg(PegTypes::Orange).normal;
+constexpr Color kGreen = board_colors::ofPeg(PegTypes::BonusBooster).normal;
+constexpr Color kPurple = board_colors::ofPeg(PegTypes::Special).normal;
+constexpr Color kWood = board_colors::ofPeg(PegTypes::SolidWood).normal;
+constexpr Color kIron = board_colors::ofPeg(PegTypes::SolidIron).normal;
+constexpr Color kTeal = board_colors::kBasket;
 constexpr Color kBall = Color::hex(0xe8eef8);
 constexpr Color kSteel = Color::hex(0xc9d2dc);
 constexpr Color kFinger = Color::hex(0xffe0c2);
-constexpr Color kPink = Color::hex(0xff4fa3);
+constexpr Color kPink = board_colors::kBumper;
 constexpr Color kTrack = Color::hex(0x2a3560);
 
 // --- drawing pieces, placed by their centre in the drawing's canvas units ----------------------
@@ -79,6 +81,13 @@ void finger(pd::GameObject& at, Vec2 tip) {
         Color::hex(0xfff4ea));
 }
 
+// A key of the keyboard, its name on it.
+void keycap(pd::GameObject& at, const std::string& name, const std::string& words, Vec2 pos, Vec2 size) {
+  shape(at, name + "Rim", {SpriteShape::RoundedRect, pd::Finish::Flat, 0.2f, 0.35f}, pos, size, kSteel);
+  shape(at, name, {SpriteShape::RoundedRect, pd::Finish::Shaded, 0.2f, 0.35f}, pos, size - Vec2{4, 4}, kTrack);
+  label(at, name + "Label", words, 18, pos, size - Vec2{8, 8});
+}
+
 // --- the slides ---------------------------------------------------------------------------------
 
 void drawAim(pd::GameObject& d) {
@@ -94,6 +103,11 @@ void drawAim(pd::GameObject& d) {
   label(d, "right", "▶", 34, {80, -84}, {50, 44}, kit::kGold);
 }
 
+void drawAimKeys(pd::GameObject& d) {
+  keycap(d, "leftKey", "◀", {140, -84}, {40, 36});
+  keycap(d, "rightKey", "▶", {186, -84}, {40, 36});
+}
+
 void drawFire(pd::GameObject& d) {
   peg(d, "peg1", {-130, -10}, kAzure);
   peg(d, "peg2", {120, 30}, kAzure);
@@ -106,6 +120,11 @@ void drawFire(pd::GameObject& d) {
         kit::kGold.withAlpha(0.9f));
   shape(d, "tap2", {SpriteShape::Ring, pd::Finish::Flat, 0.08f}, {-20, -66}, {88, 88},
         kit::kGold.withAlpha(0.4f));
+}
+
+void drawFireKeys(pd::GameObject& d) {
+  keycap(d, "spaceKey", "Space", {130, -66}, {110, 36});
+  keycap(d, "escapeKey", "Esc", {-150, 92}, {56, 36});
 }
 
 void drawMission(pd::GameObject& d) {
@@ -206,15 +225,24 @@ struct Slide {
   const char* heading;
   const char* words;
   std::function<void(pd::GameObject&)> draw;
+  std::function<void(pd::GameObject&)> drawKeys = nullptr;  // the keys it names, on a desktop
 };
 
 }  // namespace
 
 std::vector<pd::GameObject*> buildHelpSlides(pd::GameObject& parent) {
+  // A desktop player aims with the mouse or the keys; a phone has only the finger.
+  const bool keys = parent.engine().input().keyboard();
   const Slide slides[] = {
-      {"Aim", "Swipe sideways anywhere to turn the cannon. The dotted line shows where the ball will go.",
-       drawAim},
-      {"Fire", "Tap without swiping to fire. A finger that has swiped only turns the cannon.", drawFire},
+      {"Aim",
+       keys ? "Drag sideways anywhere, or hold the Left and Right arrow keys, to turn the cannon. The dotted "
+              "line shows where the ball will go."
+            : "Swipe sideways anywhere to turn the cannon. The dotted line shows where the ball will go.",
+       drawAim, drawAimKeys},
+      {"Fire",
+       keys ? "Click without dragging, or press Space, to fire. Escape closes a panel or goes back."
+            : "Tap without swiping to fire. A finger that has swiped only turns the cannon.",
+       drawFire, drawFireKeys},
       {"The mission",
        "Hit every orange peg to win, with 6 balls and 90 seconds. The clock keeps running while a panel is "
        "open.",
@@ -224,7 +252,8 @@ std::vector<pd::GameObject*> buildHelpSlides(pd::GameObject& parent) {
        "iron only bounce.",
        drawPegKinds},
       {"Boosters",
-       "Each match deals three boosters. Every green peg you hit releases the next one: tap it to use it.",
+       keys ? "Each match deals three boosters. Every green peg you hit releases the next one: click it to use it."
+            : "Each match deals three boosters. Every green peg you hit releases the next one: tap it to use it.",
        drawBoosters},
       {"Basket and fever",
        "The sweeping basket gives a caught ball back, and ten pegs in one shot earn one. Win with balls left "
@@ -236,7 +265,9 @@ std::vector<pd::GameObject*> buildHelpSlides(pd::GameObject& parent) {
   for (const Slide& s : slides) {
     pd::GameObject& slide = kit::filler(parent, fmt::format("availableTutorialSlides[{}]", n++));
     kit::text(slide, "heading", s.heading, 32, {0.5f, 1}, {440, 44}, {0, -102}, kit::kGold);
-    s.draw(kit::element(slide, "drawing", {0.5f, 0.5f}, {420, 240}, {0, 36}));
+    pd::GameObject& drawing = kit::element(slide, "drawing", {0.5f, 0.5f}, {420, 240}, {0, 36});
+    s.draw(drawing);
+    if (keys && s.drawKeys) s.drawKeys(drawing);
     kit::text(slide, "words", s.words, 22, {0.5f, 0.5f}, {420, 132}, {0, -152});
     out.push_back(&slide);
   }

@@ -97,6 +97,12 @@ EM_JS(int, pageVibrate, (int ms), {
   }
 });
 
+// A mouse that can hover is a desktop's, which comes with a keyboard; a phone's finger cannot.
+EM_JS(int, pageFinePointer, (), {
+  if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return 0;
+  return window.matchMedia('(hover: hover) and (pointer: fine)').matches ? 1 : 0;
+});
+
 EM_JS(void, pageSafeInsets, (float* out), {
   var probe = Module.pegdropInsetProbe;
   if (!probe) {
@@ -249,6 +255,10 @@ bool openTab(const std::string& url) {
 
 bool vibrate(int ms) {
   return pageVibrate(ms) != 0;
+}
+
+bool keyboardLikely() {
+  return pageFinePointer() != 0;
 }
 
 Insets safeInsets() {

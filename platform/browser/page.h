@@ -29,6 +29,9 @@ bool openTab(const std::string& url);
 /// Vibrates for ms milliseconds; false where the page cannot vibrate.
 bool vibrate(int ms);
 
+/// The page is shown on a desktop (a mouse that hovers, so a keyboard too), not a phone.
+bool keyboardLikely();
+
 /// The safe margins of the screen (notches, rounded corners), in CSS pixels.
 struct Insets {
   float left = 0, top = 0, right = 0, bottom = 0;

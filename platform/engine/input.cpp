@@ -37,11 +37,14 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
   queue.insert(queue.end(), events.begin(), events.end());
 
   std::vector<int> changed;  // touches that already changed phase this frame
+  std::vector<int> waiting;  // touches with an event put off: the rest of theirs waits behind it
+  bool mouseWaits = false;
   auto find = [&](int id) -> Touch* {
     for (auto& t : touches_)
       if (t.id == id) return &t;
     return nullptr;
   };
+  auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   for (auto& e : queue) {
     using K = InputEvent::Kind;
     if (e.kind == K::Command) continue;  // the engine runs them
@@ -49,9 +52,16 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
         e.kind == K::TouchDown || e.kind == K::TouchMove || e.kind == K::TouchUp || e.kind == K::TouchCancel;
     if (isTouch) {
       Touch* t = find(e.id);
-      bool already = std::find(changed.begin(), changed.end(), e.id) != changed.end();
+      const bool already = has(changed, e.id);
+      // Events of a touch keep their order: once one waits, the ones after it wait too (a move
+      // after a lift belongs to the next touch, not to the one that is lifting).
+      if (has(waiting, e.id)) {
+        deferred_.push_back(e);
+        continue;
+      }
       if (already && e.kind != K::TouchMove) {
         deferred_.push_back(e);  // one phase change a frame: the rest waits
+        waiting.push_back(e.id);
         continue;
       }
       if (already && e.kind == K::TouchMove && t && t->phase != TouchPhase::Moved) {
@@ -60,6 +70,7 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
           continue;
         }
         deferred_.push_back(e);
+        waiting.push_back(e.id);
         continue;
       }
       switch (e.kind) {
@@ -86,10 +97,16 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
       changed.push_back(e.id);
       continue;
     }
+    const bool mouse = e.kind == K::MouseDown || e.kind == K::MouseUp || e.kind == K::MouseMove;
+    if (mouse && mouseWaits) {  // behind a button change that waits, in order
+      deferred_.push_back(e);
+      continue;
+    }
     switch (e.kind) {
       case K::MouseDown:
         if (mouseDown_ || mouseUp_) {
           deferred_.push_back(e);
+          mouseWaits = true;
           continue;
         }
         mouse_ = e.position;
@@ -99,6 +116,7 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
       case K::MouseUp:
         if (mouseDown_ || mouseUp_) {
           deferred_.push_back(e);
+          mouseWaits = true;
           continue;
         }
         mouse_ = e.position;

@@ -51,7 +51,8 @@ class Input {
  public:
   /// Applies this frame's pointer and key events (commands are left to the engine). A touch
   /// changes phase at most once a frame; further events of that touch wait for the next
-  /// frame (so a touch that ends is still reported once).
+  /// frame, and so do the events of that touch after them (so a touch that ends is still
+  /// reported once, and a finger's events keep their order).
   void beginFrame(const std::vector<InputEvent>& events);
 
   const std::vector<Touch>& touches() const { return touches_; }
@@ -71,12 +72,17 @@ class Input {
   bool editor() const { return editor_; }
   void setEditor(bool on) { editor_ = on; }
 
+  /// The player has a keyboard and a mouse (a desktop), not only a touch screen: the help
+  /// then names the keys. Wording only; the game answers keys and touches alike either way.
+  bool keyboard() const { return keyboard_; }
+  void setKeyboard(bool on) { keyboard_ = on; }
+
  private:
   std::vector<Touch> touches_;
   std::vector<InputEvent> deferred_;
   std::set<std::string> keys_;
   Vec2 mouse_;
-  bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, editor_ = false;
+  bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, editor_ = false, keyboard_ = false;
 };
 
 }  // namespace pd

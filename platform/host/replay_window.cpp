@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/host/run.h"
+#include "platform/host/window_loop.h"
 #include "platform/presentation/backend.h"
 #include "platform/presentation/presentation.h"
 

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -13,12 +12,15 @@
 #include "platform/host/entry_rules.h"
 #include "platform/host/game_facts.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/browser/page.h"
 #include "platform/host/browser_start.h"
 #endif
 #include "platform/host/recording.h"
 #include "platform/host/replayable_options.h"
 #include "platform/host/script.h"
+#include "platform/host/start_clock.h"
 #include "platform/host/verify.h"
+#include "platform/host/window_loop.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/ticket.h"
 #include "platform/tournament/ticket_signing.h"
@@ -34,15 +36,7 @@ constexpr size_t kMaxScriptBytes = 16 << 20;
 // Comment lines a recording holds beside its commands: a header and its submitted scores.
 constexpr size_t kRecordingCommentLines = 1000;
 
-std::chrono::steady_clock::time_point started() {
-  static const auto t = std::chrono::steady_clock::now();
-  return t;
-}
 }  // namespace
-
-double msSinceStart() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started()).count();
-}
 
 std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSetup& setup) {
   if (!o.trace.empty())
@@ -74,6 +68,11 @@ std::optional<int> prepareEngine(Engine& engine, const Options& o, const GameSet
   }
   engine.random().setSeed(o.seed.value_or(kDefaultSeed));
   engine.input().setEditor(o.editor);
+#ifdef __EMSCRIPTEN__
+  engine.input().setKeyboard(page::keyboardLikely());
+#else
+  engine.input().setKeyboard(true);  // a desktop program, in a window or not
+#endif
   if (std::string err = installSubsystems(engine, o); !err.empty()) {
     std::fprintf(stderr, "pegdrop: %s\n", err.c_str());
     return 2;
@@ -227,7 +226,7 @@ int runHeadless(Engine& engine, const Options& o, std::optional<Script> script) 
 }
 
 int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds) {
-  started();
+  markStart();
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef __EMSCRIPTEN__
   // A page has no command line: its address's parameters stand for one.

@@ -26,27 +26,12 @@ using GameSetup = std::function<std::optional<int>(Engine&, const Options&)>;
 /// after another in one process and compares each trace with that of a fresh program.
 int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds& bounds = {});
 
-/// Milliseconds of the wall clock since runGame began (start-up figures for the log).
-double msSinceStart();
-
 /// Sets the engine up from the options (log, trace, prefs, seed, subsystems) and calls setup.
 /// Returns an exit code when it cannot go on.
 std::optional<int> prepareEngine(Engine& engine, const Options& options, const GameSetup& setup);
 
 /// Runs frames of options.dt until the script, --frames or --seconds ends the run.
 int runHeadless(Engine& engine, const Options& options, std::optional<Script> script = std::nullopt);
-
-/// Runs frames in a window until it is closed (not in a browser, whose page cannot block).
-int runWindowed(Engine& engine, const Options& options);
-/// Runs frames in a window until it is closed, then returns what ended(loop's code) returns.
-/// In a browser it returns 0 at once: the page's animation frames run the loop, and its last
-/// frame calls ended, so whatever ended owns lives as long as the loop.
-int runWindowedThen(Engine& engine, const Options& options, const std::function<int(int)>& ended);
-/// Why no window can be shown (no display, no video at all); empty when one can.
-std::string displayProblem();
-
-/// Plays a recording in the window at its own pace, with pause, single frames and speed-up.
-int runReplayWindow(Engine& engine, const Options& options, Script recording);
 
 /// Adds the engine's subsystems (physics, drawing, audio, outside services) for these options.
 /// Returns the problem of an output that cannot be made (--audio-out), else empty.

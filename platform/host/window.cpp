@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/host/run.h"
+#include "platform/host/start_clock.h"
 #include "platform/host/window_input.h"
+#include "platform/host/window_loop.h"
 #include "platform/presentation/backend.h"
 #include "platform/presentation/presentation.h"
 

@@ -8,87 +8,98 @@
 namespace pd {
 
 bool WindowInput::poll(std::vector<InputEvent>& out) {
-  using K = InputEvent::Kind;
+  const WindowView v = view();
   bool open = true;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    switch (ev.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
-        const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-        Vec2 p = toScreen({float(ev.button.x), float(ev.button.y)});
-        out.push_back({K::MouseMove, 0, p, {}, {}});
-        out.push_back({down ? K::MouseDown : K::MouseUp, 0, p, {}, {}});
-        // Without a touch screen the primary button stands in for the first finger; a mouse
-        // event made from a real touch must not add a second one.
-        if (ev.button.which != SDL_TOUCH_MOUSEID && SDL_GetNumTouchDevices() == 0) {
-          if (down) {
-            out.push_back({K::TouchDown, 0, p, {}, {}});
-            mouseTouch_ = true;
-          } else if (mouseTouch_) {
-            out.push_back({K::TouchUp, 0, p, {}, {}});
-            mouseTouch_ = false;
-          }
-        }
-        break;
-      }
-      case SDL_MOUSEMOTION: {
-        Vec2 p = toScreen({float(ev.motion.x), float(ev.motion.y)});
-        out.push_back({K::MouseMove, 0, p, {}, {}});
-        if (mouseTouch_ && ev.motion.which != SDL_TOUCH_MOUSEID) out.push_back({K::TouchMove, 0, p, {}, {}});
-        break;
-      }
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        // Unlike the mouse's, a finger's position comes as a fraction of the renderer's viewport
-        // (SDL's renderer rewrites it so, clamped to the viewport's edges), and the viewport is
-        // the letterboxed screen: a fraction of the window would put it off by the bars.
-        Vec2 p = fingerToScreen({ev.tfinger.x, ev.tfinger.y});
-        int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        K k = ev.type == SDL_FINGERDOWN ? K::TouchDown : ev.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
-        out.push_back({k, id, p, {}, {}});
-        if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
-        break;
-      }
-      case SDL_KEYDOWN: {
-        // A held arrow turns the cannon on: its repeats are presses too.
-        const SDL_Keycode sym = ev.key.keysym.sym;
-        if (!ev.key.repeat || sym == SDLK_LEFT || sym == SDLK_RIGHT)
-          out.push_back({K::Key, 0, {}, SDL_GetKeyName(sym), {}});
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  while (SDL_PollEvent(&ev)) open = events_.map(ev, v, out) && open;
   return open;
 }
 
-// Onto the screen: a pointer over the bars beside a letterboxed screen counts at its edge,
-// so every position is one a script (and so a recording) can hold.
-Vec2 WindowInput::toScreen(Vec2 windowPoint) const {
-  Vec2 p = b_.windowToScreen(windowPoint);
-  return {std::clamp(p.x, 0.f, float(b_.width)), std::clamp(p.y, 0.f, float(b_.height))};
+WindowView WindowInput::view() const {
+  WindowView v;
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  if (b_.window) SDL_GetWindowSize(b_.window, &ww, &wh);
+  if (b_.renderer) SDL_GetRendererOutputSize(b_.renderer, &ow, &oh);
+  v.density = ww > 0 ? float(ow) / float(ww) : 1;
+  v.origin = {float(b_.viewport.x), float(b_.viewport.y)};
+  v.scale = b_.scale;
+  v.screen = {float(b_.width), float(b_.height)};
+  v.touchScreen = SDL_GetNumTouchDevices() > 0;
+  SDL_Rect fingers{0, 0, ow, oh};
+  if (b_.renderer) SDL_RenderGetViewport(b_.renderer, &fingers);
+  v.fingerOrigin = {float(fingers.x), float(fingers.y)};
+  v.fingerSize = {float(fingers.w), float(fingers.h)};
+  return v;
 }
 
-// The viewport SDL measured the fraction against is the renderer's at the time: the letterboxed
-// screen once a frame has been drawn, the whole output before.
-Vec2 WindowInput::fingerToScreen(Vec2 fraction) const {
-  SDL_Rect v = b_.viewport;
-  if (b_.renderer) SDL_RenderGetViewport(b_.renderer, &v);
-  const Vec2 out{float(v.x) + fraction.x * float(v.w), float(v.y) + fraction.y * float(v.h)};
-  const Vec2 p{(out.x - float(b_.viewport.x)) / b_.scale, (out.y - float(b_.viewport.y)) / b_.scale};
-  return {std::clamp(p.x, 0.f, float(b_.width)), std::clamp(p.y, 0.f, float(b_.height))};
+Vec2 WindowView::toScreen(Vec2 windowPoint) const {
+  const Vec2 p{(windowPoint.x * density - origin.x) / scale, (windowPoint.y * density - origin.y) / scale};
+  return {std::clamp(p.x, 0.f, screen.x), std::clamp(p.y, 0.f, screen.y)};
+}
+
+Vec2 WindowView::fingerToScreen(Vec2 fraction) const {
+  const Vec2 out{fingerOrigin.x + fraction.x * fingerSize.x, fingerOrigin.y + fraction.y * fingerSize.y};
+  const Vec2 p{(out.x - origin.x) / scale, (out.y - origin.y) / scale};
+  return {std::clamp(p.x, 0.f, screen.x), std::clamp(p.y, 0.f, screen.y)};
+}
+
+bool WindowEvents::map(const SDL_Event& ev, const WindowView& view, std::vector<InputEvent>& out) {
+  using K = InputEvent::Kind;
+  switch (ev.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+      const Vec2 p = view.toScreen({float(ev.button.x), float(ev.button.y)});
+      out.push_back(InputEvent::at(K::MouseMove, p));
+      out.push_back(InputEvent::at(down ? K::MouseDown : K::MouseUp, p));
+      // Without a touch screen the primary button stands in for the first finger; a mouse
+      // event made from a real touch must not add a second one.
+      if (ev.button.which != SDL_TOUCH_MOUSEID && !view.touchScreen) {
+        if (down) {
+          out.push_back(InputEvent::at(K::TouchDown, p));
+          mouseTouch_ = true;
+        } else if (mouseTouch_) {
+          out.push_back(InputEvent::at(K::TouchUp, p));
+          mouseTouch_ = false;
+        }
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      const Vec2 p = view.toScreen({float(ev.motion.x), float(ev.motion.y)});
+      out.push_back(InputEvent::at(K::MouseMove, p));
+      if (mouseTouch_ && ev.motion.which != SDL_TOUCH_MOUSEID) out.push_back(InputEvent::at(K::TouchMove, p));
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Vec2 p = view.fingerToScreen({ev.tfinger.x, ev.tfinger.y});
+      const int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      const K k = ev.type == SDL_FINGERDOWN ? K::TouchDown : ev.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
+      out.push_back(InputEvent::at(k, p, id));
+      if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
+      break;
+    }
+    case SDL_KEYDOWN: {
+      // A held arrow turns the cannon on: its repeats are presses too.
+      const SDL_Keycode sym = ev.key.keysym.sym;
+      if (!ev.key.repeat || sym == SDLK_LEFT || sym == SDLK_RIGHT)
+        out.push_back({K::Key, 0, {}, SDL_GetKeyName(sym), {}});
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
 }
 
 // Fingers get the smallest free number, so the first finger down is touch 0.
-int WindowInput::fingerId(SDL_FingerID f, bool begin) {
+int WindowEvents::fingerId(SDL_FingerID f, bool begin) {
   if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
   if (!begin) return -1;
   int id = 0;

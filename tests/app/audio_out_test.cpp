@@ -1,6 +1,7 @@
 // Listening by measurement: a bot match written with --audio-out, its file read back against
-// the trace's sounds. The mix stays below full scale, every sound is heard, and the chimes of a
-// shot's chain rise.
+// the trace's sounds. The mix stays below full scale, every sound is heard, the chimes of a
+// shot's chain rise, and the music is ducked at the end.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/program.h"
@@ -137,6 +139,57 @@ TEST(AudioOut, ABotMatchStaysBelowFullScaleIsHeardAndItsChimesRise) {
     ++compared;
   }
   EXPECT_GT(compared, 2) << "the match gives chains to listen to";
+}
+
+// The music heard on its own (the effects at 0): the end of the match lowers it to 0.15 of full
+// at the moment the trace gives, keeps it there to the end of the run (the platform's screens
+// follow the match), and leaves a player's quieter setting alone.
+TEST(AudioOut, TheMusicIsDuckedAtTheEndOfTheMatchUnlessThePlayersIsQuieter) {
+  struct Case {
+    float stored;
+    double heardAfterEnd;  // the level after the end, as a share of the level before it
+  };
+  const Case table[] = {{1.f, 0.15}, {0.35f, 0.15 / 0.35}, {0.1f, 1}};
+  double fullBefore = 0;
+  for (const Case& c : table) {
+    pdtest::TempDir dir;
+    const std::string wav = dir / "match.wav", trace = dir / "trace.jsonl", prefs = dir / "prefs.json";
+    std::ofstream(prefs) << fmt::format(R"({{"Inited":1,"SoundVolume":0.0,"MusicVolume":{},"IsHapticEnabled":1}})",
+                                        c.stored);
+    const auto run = pdtest::runProgram(
+        fmt::format("--headless --bot --seed 2 --prefs {} --audio-out {} --trace {}", prefs, wav, trace));
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Wav w = readWav(wav);
+    ASSERT_FALSE(w.samples.empty());
+
+    // The end: the music lowered, or the line that says the player's is quieter already.
+    double end = -1;
+    bool inMatch = false;
+    std::ifstream lines(trace);
+    for (std::string line; end < 0 && std::getline(lines, line);) {
+      const auto j = nlohmann::json::parse(line);
+      if (j["event"] == "scene") inMatch = j["name"] == "Game";
+      const bool lowered = j["event"] == "music" && j["op"] == "volume" && j["volume"].get<double>() < c.stored - 1e-4;
+      const bool kept = j["event"] == "log" && j["text"].get<std::string>().starts_with("Player is using a smaller volume");
+      if (inMatch && (lowered || kept)) end = j["realtime"].get<double>();
+    }
+    ASSERT_GT(end, 10) << c.stored << ": the match ends";
+    const double length = double(w.samples.size()) / 2 / w.rate;
+    ASSERT_GT(length, end + 8) << "the run goes on past the end";
+
+    const double before = rms(w, end - 3, 2.95), after = rms(w, end + 0.05, 2.95);
+    const double last = rms(w, length - 3, 3);
+    ASSERT_GT(before, 0.005) << c.stored << ": the music plays";
+    EXPECT_NEAR(after / before, c.heardAfterEnd, 0.3 * c.heardAfterEnd) << c.stored;
+    EXPECT_NEAR(last / before, c.heardAfterEnd, 0.4 * c.heardAfterEnd) << c.stored << ": to the end of the run";
+    // At once, not faded: 30 ms after the moment the level is past half way down.
+    if (c.heardAfterEnd < 1)
+      EXPECT_LT(rms(w, end + 0.03, 0.05) / rms(w, end - 0.06, 0.05), (1 + c.heardAfterEnd) / 2 + 0.05)
+          << c.stored;
+    // The stored setting is what plays before the end.
+    if (c.stored == 1.f) fullBefore = before;
+    else EXPECT_NEAR(before / fullBefore, c.stored, 0.25 * c.stored) << c.stored;
+  }
 }
 
 }  // namespace

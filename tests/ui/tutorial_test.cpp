@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/sound_numbers.h"
 #include "platform/ui/widgets.h"
 #include "scenes/help_panel.h"
@@ -154,6 +157,28 @@ TEST_F(Tutorial, ThePanelClosesItselfWhenNoCloseHandlerIsGiven) {
   EXPECT_TRUE(panel.activeSelf()) << "it stays through its closing animation";
   run.seconds(0.2);
   EXPECT_FALSE(panel.activeSelf());
+}
+
+// The slides teach the hands the player has: a desktop's keys and mouse, or a phone's finger.
+TEST_F(Tutorial, TheSlidesNameTheKeysWhereThereIsAKeyboard) {
+  struct Case {
+    bool keyboard;
+    std::vector<const char*> says, never;
+  };
+  const Case table[] = {
+      {true, {"arrow keys", "Space", "Escape", "Drag", "Click"}, {"Swipe", "Tap", "finger"}},
+      {false, {"Swipe", "Tap", "finger"}, {"arrow", "Space", "Escape", "Click"}},
+  };
+  pd::GameObject& canvas = pegdrop::kit::canvas(run.engine, "MatchOverlay", 20);
+  for (const Case& c : table) {
+    run.engine.input().setKeyboard(c.keyboard);
+    const auto* help = pegdrop::buildHelpPanel(canvas).get<TutorialController>();
+    std::string words;
+    for (const pd::GameObject* slide : help->availableTutorialSlides)
+      words += slide->findChild("words")->get<pd::Text>()->text() + "\n";
+    for (const char* w : c.says) EXPECT_NE(words.find(w), std::string::npos) << c.keyboard << ": " << w;
+    for (const char* w : c.never) EXPECT_EQ(words.find(w), std::string::npos) << c.keyboard << ": " << w;
+  }
 }
 
 }  // namespace
