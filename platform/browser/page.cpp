@@ -29,6 +29,12 @@ EM_JS(void, pageKeepQuery, (), {
   Module.pegdropKept = q.charAt(0) == '?' ? q.substring(1) : q;
 });
 
+// A tournament server marks the pages it serves; the page then talks to its own origin.
+EM_JS(void, pageKeepServingTournament, (), {
+  var mark = typeof document !== 'undefined' && document.querySelector('meta[name="pegdrop-tournament"]');
+  Module.pegdropKept = mark && typeof location !== 'undefined' ? location.origin : "";
+});
+
 EM_JS(int, pageStorageGet, (const char* key), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
@@ -214,6 +220,11 @@ bool inPage() {
 
 std::string query() {
   pageKeepQuery();
+  return kept();
+}
+
+std::string servingTournament() {
+  pageKeepServingTournament();
   return kept();
 }
 

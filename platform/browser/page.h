@@ -14,6 +14,10 @@ bool inPage();
 /// The address's query, without its "?" ("seed=5&bot=1"); empty when there is none.
 std::string query();
 
+/// The address of the tournament server that served the page (its origin, http://HOST:PORT);
+/// empty for a page from anywhere else.
+std::string servingTournament();
+
 /// Local storage (kept across reloads): the value of a key, if any.
 std::optional<std::string> storageGet(const std::string& key);
 /// Stores a value; false when the storage refuses it (full, or turned off).
