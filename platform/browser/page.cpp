@@ -205,9 +205,11 @@ EM_JS(void, pageKeepButtonWanted, (), {
   p.locate = undefined;
 });
 
+// x, y: CSS pixels from the canvas's corner; reported from the viewport's, where a touch lands.
 EM_JS(void, pageReportButton, (const char* handler, int found, float x, float y), {
   var p = window.pegdrop = window.pegdrop || {};
-  p.located = {handler: UTF8ToString(handler), found: !!found, x: x, y: y};
+  var box = Module.canvas ? Module.canvas.getBoundingClientRect() : {left: 0, top: 0};
+  p.located = {handler: UTF8ToString(handler), found: !!found, x: x + box.left, y: y + box.top};
 });
 
 // clang-format on

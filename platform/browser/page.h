@@ -62,8 +62,8 @@ void reportRunEnded(int code);
 /// The handler of a button a test asks to find (window.pegdrop.locate = "ClickOnPlayButton"),
 /// taken once; empty when none is asked for.
 std::string takeButtonWanted();
-/// Where that button's centre is on the page, in CSS pixels (window.pegdrop.located); found
-/// false when no active button calls it.
+/// Where that button's centre is, given in CSS pixels from the canvas's corner and reported
+/// from the viewport's (window.pegdrop.located); found false when no active button calls it.
 void reportButton(const std::string& handler, bool found, float x, float y);
 
 }  // namespace pd::page
