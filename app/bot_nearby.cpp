@@ -1,7 +1,7 @@
 #include "app/bot_nearby.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace pegdrop::bot {
 
@@ -21,6 +21,13 @@ double distance2(double px, double py, const Obstacle& o) {
   const double t = len2 > 0 ? std::clamp(((px - ax) * ux + (py - ay) * uy) / len2, 0.0, 1.0) : 0.0;
   const double dx = px - (ax + ux * t), dy = py - (ay + uy * t);
   return dx * dx + dy * dy;
+}
+
+// The browser build's C++ library has no std::bit_cast.
+uint32_t bitsOf(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
 }
 
 }  // namespace
@@ -77,10 +84,9 @@ Nearby::Nearby(const Board& b) : key_(keyOf(b)) {
 }
 
 std::vector<uint32_t> Nearby::keyOf(const Board& b) {
-  std::vector<uint32_t> key{std::bit_cast<uint32_t>(b.ballRadius)};
+  std::vector<uint32_t> key{bitsOf(b.ballRadius)};
   for (const Obstacle& o : b.obstacles)
-    for (float x : {o.a.x, o.a.y, o.b.x, o.b.y, o.radius, o.circle ? 1.f : 0.f})
-      key.push_back(std::bit_cast<uint32_t>(x));
+    for (float x : {o.a.x, o.a.y, o.b.x, o.b.y, o.radius, o.circle ? 1.f : 0.f}) key.push_back(bitsOf(x));
   return key;
 }
 
