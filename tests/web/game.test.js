@@ -115,6 +115,34 @@ test('a setting changed by touch is kept across a reload', async () => {
   }
 });
 
+test('a setting stored broken is named on the console and the game starts with the defaults', async () => {
+  const { page, log, close } = await phoneAt();
+  const prefs = 'pegdrop:/home/web_user/.config/pegdrop/prefs.json';
+  try {
+    await waitForScene(page, 'Menu');
+    const table = [
+      // Vibration off in a file cut short: not read, set aside; vibration is on again.
+      [Buffer.from('{"Inited": 1, "IsHapticEnabled": 0, "MusicVolume": 0.').toString('base64'), /prefs\.json is unusable/],
+      ['%%% not base64', /prefs\.json: not base64; left alone/],
+    ];
+    for (const [stored, named] of table) {
+      await page.evaluate(([k, v]) => localStorage.setItem(k, v), [prefs, stored]);
+      log.lines.length = 0;
+      await page.reload();
+      await firstFrame(page);
+      await waitForScene(page, 'Menu');
+      await log.waitForLine(named);
+      await tapButton(page, 'DisplaySettingsPanel');
+      await log.waitForLine(/^Haptic status: 1$/);
+      await tapButton(page, 'CloseSettingsPanel');
+      await page.waitForTimeout(500);
+    }
+    assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+  }
+});
+
 test('a match is played by swipes and taps to its results', { timeout: 300000 }, async () => {
   const { page, log, close } = await phoneAt('?seed=5');
   try {
