@@ -83,6 +83,17 @@ Nearby::Nearby(const Board& b) : key_(keyOf(b)) {
   measureClearances(slack);
 }
 
+namespace {
+
+// A float's bits (the browser build's standard library has no std::bit_cast yet).
+uint32_t bitsOf(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
 std::vector<uint32_t> Nearby::keyOf(const Board& b) {
   std::vector<uint32_t> key{bitsOf(b.ballRadius)};
   for (const Obstacle& o : b.obstacles)
