@@ -23,13 +23,6 @@ double distance2(double px, double py, const Obstacle& o) {
   return dx * dx + dy * dy;
 }
 
-// The browser build's C++ library has no std::bit_cast.
-uint32_t bitsOf(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
 }  // namespace
 
 Nearby::Nearby(const Board& b) : key_(keyOf(b)) {
