@@ -84,6 +84,7 @@ test('the canvas fills the viewport and letterboxes the screen centred, through 
       await page.screenshot({ path: path.join(shots, `menu-${what}.png`) });
       // A tap still lands on what it touches.
       await tapButton(page, 'DisplayHelpPanel');
+      await page.waitForTimeout(800);  // the panel pops in before its buttons take a press
       await tapButton(page, 'CloseHelpPanel');
       await page.waitForTimeout(800);
     }
