@@ -24,6 +24,7 @@
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
+#include "scenes/board_colors.h"
 #include "scenes/ui_kit.h"
 #include "ui/fast_destroy.h"
 #include "ui/score_gfx_controller.h"
@@ -53,30 +54,8 @@ constexpr float kPrizeRowY = -4.6f;
 constexpr std::array<int, 5> kPrizes{100, 250, 500, 250, 100};
 constexpr float kPrizeBasketWidth = 1.1f;
 
-constexpr Color kGoldRim = Color::hex(0xffc94a);
-constexpr Color kTeal = Color::hex(0x20c9b4);
-
-struct KindColors {
-  Color normal, lit;
-};
-
-KindColors colorsOf(PegTypes kind) {
-  switch (kind) {
-    case PegTypes::Normal:
-      return {Color::hex(0x3d8bff), Color::hex(0xb9dcff)};
-    case PegTypes::Orange:
-      return {Color::hex(0xff8a1f), Color::hex(0xffd27a)};
-    case PegTypes::BonusBooster:
-      return {Color::hex(0x36d96b), Color::hex(0xa8ffc4)};
-    case PegTypes::Special:
-      return {Color::hex(0xb45cff), Color::hex(0xe3c2ff)};
-    case PegTypes::SolidWood:
-      return {Color::hex(0x8b5a2b), Color::hex(0xc08a55)};
-    case PegTypes::SolidIron:
-      return {Color::hex(0x9aa3ad), Color::hex(0xffffff)};
-  }
-  return {};
-}
+constexpr Color kGoldRim = kit::kGold;
+constexpr Color kTeal = board_colors::kBasket;
 
 /// Holds a peg at the first frame of its intro until the intro plays, so the wave of pegs
 /// grows out of an empty board.
@@ -210,7 +189,7 @@ pd::Template ballTemplate() {
             sprite(root, {pd::SpriteShape::Circle, pd::Finish::Shaded}, {2 * kBallRadius, 2 * kBallRadius},
                    Color::hex(0xe8eef8), kBallOrder);
             pd::GameObject& glow = root.createChild("glowGroup");
-            sprite(glow, {pd::SpriteShape::Glow}, {0.6f, 0.6f}, Color::hex(0xffc94a, 0.85f), kBallOrder - 1)
+            sprite(glow, {pd::SpriteShape::Glow}, {0.6f, 0.6f}, kit::kGold.withAlpha(0.85f), kBallOrder - 1)
                 .blend = pd::BlendMode::Add;
             root.add<BallController>().glowGroup = &glow;
           }};
@@ -228,7 +207,7 @@ void addPeg(pd::GameObject& levelRoot, const PegSpec& layout) {
                                   : static_cast<pd::Shape&>(peg.add<pd::CircleShape>(kPegRadius));
   shape.setMaterial(kPegMaterial);
 
-  const KindColors colors = colorsOf(layout.kind);
+  const board_colors::PegColors colors = board_colors::ofPeg(layout.kind);
   pd::Finish finish = pd::Finish::Shaded;
   if (layout.kind == PegTypes::SolidWood) finish = pd::Finish::Grain;
   if (layout.kind == PegTypes::SolidIron) finish = pd::Finish::Rivet;
@@ -258,10 +237,10 @@ void addBouncer(pd::GameObject& levelRoot, const BouncerSpec& layout) {
   b.add<pd::CircleShape>(layout.radius).setMaterial(kPegMaterial);
   const Vec2 d{2 * layout.radius, 2 * layout.radius};
   sprite(b, {pd::SpriteShape::Circle, pd::Finish::Shaded}, d * 0.8f, Color::hex(0x5a1840), kPegOrder);
-  sprite(b, {pd::SpriteShape::Ring, pd::Finish::Shaded, 0.3f}, d, Color::hex(0xff4fa3), kPegOrder + 1);
+  sprite(b, {pd::SpriteShape::Ring, pd::Finish::Shaded, 0.3f}, d, board_colors::kBumper, kPegOrder + 1);
   pd::GameObject& glow = b.createChild("glow");
-  sprite(glow, {pd::SpriteShape::Glow}, d * 1.7f, Color::hex(0xff4fa3, 0.35f), kPegOrder - 1).blend =
-      pd::BlendMode::Add;
+  sprite(glow, {pd::SpriteShape::Glow}, d * 1.7f, board_colors::kBumper.withAlpha(0.35f), kPegOrder - 1)
+      .blend = pd::BlendMode::Add;
   kit::animator(b);
   b.add<Bouncer>().bouncerReflectionPower = layout.power;
 }

@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
 #include "platform/render/sprite.h"
+#include "scenes/board_colors.h"
 #include "scenes/ui_kit.h"
 
 namespace pegdrop {
@@ -22,7 +23,7 @@ namespace {
 
 constexpr float kSize = BoostersController::kButtonSize;
 constexpr Color kSlotBack = Color::hex(0x1a2450, 0.9f);
-constexpr Color kBonusGreen = Color::hex(0x36d96b);
+constexpr Color kBonusGreen = board_colors::ofPeg(PegTypes::BonusBooster).normal;
 constexpr Color kHotPink = Color::hex(0xff4fa3);
 
 pd::Image& shape(pd::GameObject& parent, const std::string& name, pd::Sprite sprite, Color c, Vec2 size,

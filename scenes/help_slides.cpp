@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/sprite.h"
+#include "scenes/board_colors.h"
 #include "scenes/ui_kit.h"
 
 namespace pegdrop {
@@ -18,17 +19,17 @@ using pd::Vec2;
 namespace {
 
 // The board's colours, so the drawings look like the game.
-constexpr Color kAzure = Color::hex(0x3d8bff);
-constexpr Color kOrange = Color::hex(0xff8a1f);
-constexpr Color kGreen = Color::hex(0x36d96b);
-constexpr Color kPurple = Color::hex(0xb45cff);
-constexpr Color kWood = Color::hex(0x8b5a2b);
-constexpr Color kIron = Color::hex(0x9aa3ad);
-constexpr Color kTeal = Color::hex(0x20c9b4);
+constexpr Color kAzure = board_colors::ofPeg(PegTypes::Normal).normal;
+constexpr Color kOrange = board_colors::ofPeg(PegTypes::Orange).normal;
+constexpr Color kGreen = board_colors::ofPeg(PegTypes::BonusBooster).normal;
+constexpr Color kPurple = board_colors::ofPeg(PegTypes::Special).normal;
+constexpr Color kWood = board_colors::ofPeg(PegTypes::SolidWood).normal;
+constexpr Color kIron = board_colors::ofPeg(PegTypes::SolidIron).normal;
+constexpr Color kTeal = board_colors::kBasket;
 constexpr Color kBall = Color::hex(0xe8eef8);
 constexpr Color kSteel = Color::hex(0xc9d2dc);
 constexpr Color kFinger = Color::hex(0xffe0c2);
-constexpr Color kPink = Color::hex(0xff4fa3);
+constexpr Color kPink = board_colors::kBumper;
 constexpr Color kTrack = Color::hex(0x2a3560);
 
 // --- drawing pieces, placed by their centre in the drawing's canvas units ----------------------

@@ -13,6 +13,7 @@
 #include "platform/render/sprite.h"
 #include "platform/tournament/tournament.h"
 #include "platform/ui/grouped_number.h"
+#include "scenes/board_colors.h"
 #include "scenes/help_panel.h"
 #include "scenes/scene_builders.h"
 #include "scenes/settings_panel.h"
@@ -50,24 +51,26 @@ class DriftingPegs : public pd::Component {
 void decorate(pd::Engine& e) {
   struct Deco {
     float x, y, r;
-    unsigned rgb;
+    PegTypes kind;
   };
-  const Deco pegs[] = {{-2.3f, 3.1f, 0.14f, 0x3d8bff},  {-1.2f, 3.3f, 0.12f, 0xff8a1f},
-                       {1.5f, 2.9f, 0.13f, 0x3d8bff},   {2.2f, 1.3f, 0.12f, 0x36d96b},
-                       {-2.3f, -2.2f, 0.13f, 0xb45cff}, {-1.0f, -3.0f, 0.12f, 0x3d8bff},
-                       {0.8f, -2.6f, 0.14f, 0xff8a1f},  {2.0f, -3.4f, 0.12f, 0x3d8bff},
-                       {1.1f, -3.9f, 0.12f, 0x36d96b},  {-1.9f, -3.9f, 0.12f, 0xff8a1f}};
+  using enum PegTypes;
+  const Deco pegs[] = {{-2.3f, 3.1f, 0.14f, Normal},       {-1.2f, 3.3f, 0.12f, Orange},
+                       {1.5f, 2.9f, 0.13f, Normal},        {2.2f, 1.3f, 0.12f, BonusBooster},
+                       {-2.3f, -2.2f, 0.13f, Special},     {-1.0f, -3.0f, 0.12f, Normal},
+                       {0.8f, -2.6f, 0.14f, Orange},       {2.0f, -3.4f, 0.12f, Normal},
+                       {1.1f, -3.9f, 0.12f, BonusBooster}, {-1.9f, -3.9f, 0.12f, Orange}};
   pd::GameObject& root = e.create("Decoration");
   auto& drift = root.add<DriftingPegs>();
   for (const Deco& d : pegs) {
+    const pd::Color color = board_colors::ofPeg(d.kind).normal;
     pd::GameObject& p = root.createChild("peg");
     p.setLocalPosition({d.x, d.y});
     auto& glow = p.createChild("glow").add<pd::SpriteRenderer>(
-        pd::Sprite{pd::SpriteShape::Glow}, pd::Vec2{d.r * 5, d.r * 5}, pd::Color::hex(d.rgb, 0.35f));
+        pd::Sprite{pd::SpriteShape::Glow}, pd::Vec2{d.r * 5, d.r * 5}, color.withAlpha(0.35f));
     glow.blend = pd::BlendMode::Add;
     drift.pegs.push_back({&p, &glow, {d.x, d.y}, 0.35f, d.x * 1.7f + d.y});
     p.add<pd::SpriteRenderer>(pd::Sprite{pd::SpriteShape::Circle, pd::Finish::Shaded},
-                              pd::Vec2{d.r * 2, d.r * 2}, pd::Color::hex(d.rgb));
+                              pd::Vec2{d.r * 2, d.r * 2}, color);
   }
 }
 
