@@ -78,22 +78,28 @@ Nearby::Nearby(const Board& b) {
 // across and up from that cell: when all of those are empty, nothing is near it. Every cell
 // learns how many rings of empty cells lie around it, by passes over the grid.
 void Nearby::measureClearances(double slack) {
+  // Rings to the nearest cell with obstacles, on the grid with a border of empty cells all
+  // round (off the grid nothing is near): forwards, then backwards.
   const int far = cols_ + rows_;  // more rings than the grid has: nothing anywhere
-  std::vector<int> rings(start_.size() - 1);
-  for (size_t c = 0; c < rings.size(); ++c) rings[c] = start_[c] == start_[c + 1] ? far : 0;
-  auto at = [&](int x, int y) -> int& { return rings[size_t(y) * size_t(cols_) + size_t(x)]; };
-  // Distance in rings to the nearest cell with obstacles: forwards, then backwards.
+  const size_t wide = size_t(cols_) + 2;
+  std::vector<int> rings(wide * (size_t(rows_) + 2), far);
   for (int y = 0; y < rows_; ++y)
-    for (int x = 0; x < cols_; ++x)
-      for (auto [dx, dy] : {std::pair{-1, 0}, {-1, -1}, {0, -1}, {1, -1}})
-        if (x + dx >= 0 && x + dx < cols_ && y + dy >= 0) at(x, y) = std::min(at(x, y), at(x + dx, y + dy) + 1);
-  for (int y = rows_ - 1; y >= 0; --y)
-    for (int x = cols_ - 1; x >= 0; --x)
-      for (auto [dx, dy] : {std::pair{1, 0}, {1, 1}, {0, 1}, {-1, 1}})
-        if (x + dx >= 0 && x + dx < cols_ && y + dy < rows_) at(x, y) = std::min(at(x, y), at(x + dx, y + dy) + 1);
-  clear_.resize(rings.size());
-  for (size_t c = 0; c < rings.size(); ++c)
-    clear_[c] = float(std::max(0.0, (rings[c] - 1) * double(cell_) - slack));
+    for (int x = 0; x < cols_; ++x) {
+      const size_t c = size_t(y) * size_t(cols_) + size_t(x);
+      if (start_[c] != start_[c + 1]) rings[(size_t(y) + 1) * wide + size_t(x) + 1] = 0;
+    }
+  for (size_t i = wide + 1; i + wide + 1 < rings.size(); ++i)
+    rings[i] = std::min({rings[i], rings[i - 1] + 1, rings[i - wide - 1] + 1, rings[i - wide] + 1,
+                         rings[i - wide + 1] + 1});
+  for (size_t i = rings.size() - wide - 2; i > wide; --i)
+    rings[i] = std::min({rings[i], rings[i + 1] + 1, rings[i + wide + 1] + 1, rings[i + wide] + 1,
+                         rings[i + wide - 1] + 1});
+  clear_.resize(size_t(cols_) * size_t(rows_));
+  for (int y = 0; y < rows_; ++y)
+    for (int x = 0; x < cols_; ++x) {
+      const int k = rings[(size_t(y) + 1) * wide + size_t(x) + 1];
+      clear_[size_t(y) * size_t(cols_) + size_t(x)] = float(std::max(0.0, (k - 1) * double(cell_) - slack));
+    }
 }
 
 }  // namespace pegdrop::bot

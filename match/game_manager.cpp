@@ -68,7 +68,6 @@ void GameManager::onCreate() {
   if (feedback) feedback->HideAll();
 
   handedToPlatform_ = false;
-  quitConfirmed_ = false;
   ending_ = {};
   ConnectGameoverPanel();
   pd::registerMethods(*this, kNamedMethods);

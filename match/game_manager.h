@@ -1,8 +1,9 @@
 #pragma once
 // The one match: the match state (static fields, see core/match_state.h) that every other
 // component reads, the score ledger, and the scene's references to the match interface. One
-// file per concern: game_manager.cpp (state, ledger, set-up, the named methods), _clock, _shots,
-// _end, _panels and _feedback; the messages themselves are shown by its FeedbackController.
+// file per concern: game_manager.cpp (state, ledger, set-up, the named methods), _clock, _shots
+// (the shot's end), _end and _panels (with the messages, shown by its FeedbackController). The
+// ledger's formulas are core/score_ledger.h's and the ending's steps match/match_ending.h's.
 #include <string>
 #include <vector>
 
@@ -125,10 +126,6 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void CloseLoseOutroPanel();
   /// The loss outro's sentence for the orange pegs left.
   static std::string LoseSentence(int remaining);
-  /// What ended a lost match.
-  enum class LossCause { Quit, Time, Balls };
-  /// The loss outro's title: the cause, or a near miss when one orange peg was left.
-  static std::string LoseTitle(LossCause cause, int remaining);
   /// Shows the tally panel, which submits the score.
   void DisplayGameoverPanel();
   /// The tally panel's submit action: back to the platform once the score is confirmed,
@@ -146,7 +143,7 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ClickOnCancelQuitButton();
   void CloseQuitPanel();
 
-  // --- messages (game_manager_feedback.cpp, shown by FeedbackController) -------------------
+  // --- messages (game_manager_panels.cpp, shown by FeedbackController) ---------------------
   void DisplayFeedback(int feedbackID) override;
   void DisplayDynamicFeedback(const std::string& _text) override;
 
@@ -160,7 +157,6 @@ class GameManager : public pd::SingleInstance<GameManager>, public Match {
   void ConnectGameoverPanel();
   bool canDisplayTimerAlert = true;
   bool handedToPlatform_ = false;
-  bool quitConfirmed_ = false;
   MatchEnding ending_;
 };
 

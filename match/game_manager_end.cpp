@@ -49,7 +49,8 @@ void GameManager::CheckForWinCondition() {
 void GameManager::Gameover() {
   isGameFinished = true;
   using Step = MatchEnding::Step;
-  const Step step = ending_.Gameover({isClearedAllMissionItems, currentBalls, isEndedWithFever});
+  const Step step =
+      ending_.Gameover({isClearedAllMissionItems, currentBalls, isEndedWithFever, remainingTime <= 0});
   if (step == Step::None) return;
   cancelInvoke(PD_NAME(GameManager, Gameover));
   switch (step) {
@@ -132,11 +133,8 @@ void GameManager::DisplayLoseOutroPanel() {
     pd::playState(loseOutroPanel, anim::kPopIn);
   }
   const int remaining = GetRemainingMissionPegs();
-  // The time-up leaves the clock at 0; a quit passes through it too, so it is asked first.
-  const LossCause cause = quitConfirmed_       ? LossCause::Quit
-                          : remainingTime <= 0 ? LossCause::Time
-                                               : LossCause::Balls;
-  if (loseOutroPanelTitleUI) loseOutroPanelTitleUI->setText(LoseTitle(cause, remaining));
+  if (loseOutroPanelTitleUI)
+    loseOutroPanelTitleUI->setText(MatchEnding::LoseTitle(ending_.lossCause(), remaining));
   if (loseOutroPanelDescriptionUI) loseOutroPanelDescriptionUI->setText(LoseSentence(remaining));
   invoke(PD_NAME(GameManager, DisplayGameoverPanel), kLoseOutroTallyAt);
   invoke(PD_NAME(GameManager, HideLoseOutroPanel), kLoseOutroHideAt);
@@ -145,12 +143,6 @@ void GameManager::DisplayLoseOutroPanel() {
 std::string GameManager::LoseSentence(int remaining) {
   return remaining < 2 ? fmt::format("Only {} orange peg were left!", remaining)
                        : fmt::format("Only {} orange pegs were left", remaining);
-}
-
-std::string GameManager::LoseTitle(LossCause cause, int remaining) {
-  if (cause == LossCause::Quit) return "Match left";
-  if (remaining == 1) return "So close!";
-  return cause == LossCause::Time ? "Out of time" : "Out of balls";
 }
 
 void GameManager::HideLoseOutroPanel() {

@@ -1,9 +1,11 @@
-// The settings, help and quit panels of the match screen. None of them pauses the match. A
-// confirmed quit ends the match through the clock, as if it had run out: the time-up, its
-// message and sound, then the usual end; the score reached so far is submitted by the tally.
+// The settings, help and quit panels of the match screen, and its messages (shown by the
+// match's FeedbackController). None of the panels pauses the match. A confirmed quit ends the
+// match through the clock, as if it had run out: the time-up, its message and sound, then the
+// usual end; the score reached so far is submitted by the tally.
 #include "audio/sfx_player.h"
 #include "core/animation_states.h"
 #include "core/sound_numbers.h"
+#include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/named_methods.h"
@@ -60,7 +62,7 @@ void GameManager::ClickOnConfirmQuitButton() {
   CloseSettingsPanel();
   // A finished match keeps the time it ended with: that time is scored.
   if (isGameFinished) return;
-  quitConfirmed_ = true;
+  ending_.QuitConfirmed();
   canDisplayTimerAlert = false;
   remainingTime = kQuitClock;
 }
@@ -73,6 +75,16 @@ void GameManager::ClickOnCancelQuitButton() {
 
 void GameManager::CloseQuitPanel() {
   if (QuitPanel) QuitPanel->setActive(false);
+}
+
+// --- messages --------------------------------------------------------------------------------
+
+void GameManager::DisplayFeedback(int feedbackID) {
+  if (feedback) feedback->DisplayFeedback(feedbackID);
+}
+
+void GameManager::DisplayDynamicFeedback(const std::string& _text) {
+  if (feedback) feedback->DisplayDynamicFeedback(_text);
 }
 
 }  // namespace pegdrop

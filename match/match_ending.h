@@ -1,7 +1,9 @@
 #pragma once
+#include <string>
+
 // How far the end of a match has gone, free of the engine. GameManager keeps one and acts on
-// its answers: what an entry of Gameover does, whether a clear of the mission still wins, and
-// whether the fever's blind shots leave the last Gameover to a shot end.
+// its answers: what an entry of Gameover does, what ended a lost match, whether a clear of the
+// mission still wins, and whether the fever's blind shots leave the last Gameover to a shot end.
 //
 // Gameover's triggers can coincide: the last ball of the stock clearing the mission (its shot
 // end and the win's delayed call), the clock running out within the 1.5 s before the win's
@@ -30,11 +32,16 @@ class MatchEnding {
     LoseOutro,
   };
 
+  /// What ended a lost match.
+  enum class LossCause { Quit, Time, Balls };
+
   /// The match as Gameover finds it.
   struct Facts {
     bool missionCleared = false;
     int ballsInStock = 0;
     bool endedWithFever = false;
+    /// The time-up has left the clock at 0.
+    bool clockRunOut = false;
   };
 
   /// The step of a Gameover entered now; moves the stage.
@@ -46,8 +53,23 @@ class MatchEnding {
       return Step::Fever;
     }
     stage_ = Stage::Outro;
-    if (!f.missionCleared) return Step::LoseOutro;
+    if (!f.missionCleared) {
+      // A quit runs the clock out too, so it is asked first.
+      lossCause_ = quitConfirmed_ ? LossCause::Quit : f.clockRunOut ? LossCause::Time : LossCause::Balls;
+      return Step::LoseOutro;
+    }
     return f.endedWithFever ? Step::QuietWinOutro : Step::WinOutro;
+  }
+
+  /// The player confirmed leaving a running match (which then ends through the clock).
+  void QuitConfirmed() { quitConfirmed_ = true; }
+  /// What ended the match, once Gameover has taken the loss outro's step.
+  LossCause lossCause() const { return lossCause_; }
+  /// The loss outro's title: the cause, or a near miss when one orange peg was left.
+  static std::string LoseTitle(LossCause cause, int missionPegsLeft) {
+    if (cause == LossCause::Quit) return "Match left";
+    if (missionPegsLeft == 1) return "So close!";
+    return cause == LossCause::Time ? "Out of time" : "Out of balls";
   }
 
   /// Whether every orange peg down now wins: not once a loss is shown.
@@ -65,6 +87,8 @@ class MatchEnding {
 
  private:
   Stage stage_ = Stage::Play;
+  bool quitConfirmed_ = false;
+  LossCause lossCause_ = LossCause::Balls;
   bool blindShotInPlay_ = false;
 };
 

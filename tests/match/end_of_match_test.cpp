@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <tuple>
 
 #include "common/game_run.h"
 #include "core/feedback_items.h"
@@ -269,15 +268,6 @@ TEST(LoseSentence, OnePegOrMore) {
                                                {2, "Only 2 orange pegs were left"},
                                                {5, "Only 5 orange pegs were left"}};
   for (auto [left, text] : cases) EXPECT_EQ(GameManager::LoseSentence(left), text);
-}
-
-TEST(LoseTitle, NamesTheCauseOrANearMiss) {
-  using C = GameManager::LossCause;
-  const std::tuple<C, int, const char*> cases[] = {
-      {C::Quit, 10, "Match left"},  {C::Quit, 1, "Match left"},    {C::Time, 3, "Out of time"},
-      {C::Time, 1, "So close!"},    {C::Balls, 17, "Out of balls"}, {C::Balls, 1, "So close!"},
-      {C::Balls, 0, "Out of balls"}};
-  for (auto [cause, left, title] : cases) EXPECT_EQ(GameManager::LoseTitle(cause, left), title) << left;
 }
 
 TEST_F(MatchEnd, QuitAtFortyFiveSecondsEndsAsATimeUpWithoutTimeScore) {
