@@ -193,14 +193,6 @@ void Presentation::Backend::fitViewport() {
   viewport = {in.left + (aw - vw) / 2, in.top + (ah - vh) / 2, vw, vh};
 }
 
-Vec2 Presentation::Backend::windowToScreen(Vec2 p) const {
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  if (window) SDL_GetWindowSize(window, &ww, &wh);
-  if (renderer) SDL_GetRendererOutputSize(renderer, &ow, &oh);
-  float density = ww > 0 ? ow / float(ww) : 1;
-  return {(p.x * density - viewport.x) / scale, (p.y * density - viewport.y) / scale};
-}
-
 // --- drawing ---------------------------------------------------------------------------------
 
 void Presentation::Backend::begin() {
