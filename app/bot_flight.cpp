@@ -17,25 +17,15 @@ constexpr float kRestingSpeed = 1;  // below this closing speed the physics does
 // rounding of the sums never lets it go farther than counted.
 constexpr float kLongestMove = 1.001f;
 
-pd::Vec2 closestOn(const Obstacle& o, pd::Vec2 p) {
-  const pd::Vec2 a = o.a;
-  if (o.circle) return a;
-  const pd::Vec2 ab = o.b - o.a;
-  const float len2 = pd::dot(ab, ab);
-  const float u = len2 > 0 ? std::clamp(pd::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-  return a + ab * u;
-}
-
 // Pushes the ball out of an obstacle it overlaps and turns its velocity; false when apart.
-bool collide(const Board& b, const Obstacle& o, pd::Vec2& p, pd::Vec2& v) {
-  const pd::Vec2 q = closestOn(o, p);
-  const float reach = b.ballRadius + o.radius;
+bool collide(const Board& b, const Obstacle& o, const Outline& s, pd::Vec2& p, pd::Vec2& v) {
+  const pd::Vec2 q = s.closestTo(p);
   const pd::Vec2 d = p - q;
   const float dist2 = pd::dot(d, d);
-  if (dist2 >= reach * reach || dist2 == 0) return false;
+  if (dist2 >= s.reach2 || dist2 == 0) return false;
   const float dist = std::sqrt(dist2);
   const pd::Vec2 n = d / dist;
-  p = q + n * reach;
+  p = q + n * s.reach;
   const float vn = pd::dot(v, n);
   if (vn >= 0) return true;
   if (o.bumper > 0) {
@@ -88,7 +78,7 @@ Flight fly(const Board& b, const Nearby& nearby, pd::Vec2 from, pd::Vec2 v, doub
       // Meets obstacle i; true when the ball left the board there.
       auto meet = [&](size_t i) {
         const Obstacle& o = b.obstacles[i];
-        if (!collide(b, o, p, v)) return false;
+        if (!collide(b, o, nearby.outline(i), p, v)) return false;
         if (o.ground) return true;
         if (o.peg >= 0 && !met[o.peg]) {
           met[o.peg] = 1;

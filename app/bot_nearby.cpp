@@ -25,6 +25,7 @@ double distance2(double px, double py, const Obstacle& o) {
 }  // namespace
 
 Nearby::Nearby(const Board& b) {
+  for (const Obstacle& o : b.obstacles) outlines_.push_back(Outline::of(b, o));
   if (b.obstacles.empty()) return;
   std::vector<Box> boxes;
   std::vector<float> reach;

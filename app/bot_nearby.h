@@ -13,6 +13,30 @@
 
 namespace pegdrop::bot {
 
+/// An obstacle's outline as a flight measures the ball against it, worked out once.
+struct Outline {
+  pd::Vec2 a, ab;  // a circle's centre a; a segment from a along ab
+  float len2 = 0;  // the square of ab's length
+  float reach = 0;  // the ball's radius and the obstacle's: closer than this they touch
+  float reach2 = 0;
+  bool circle = true;
+
+  static Outline of(const Board& b, const Obstacle& o) {
+    Outline s;
+    s.a = o.a;
+    s.circle = o.circle;
+    if (!o.circle) s.ab = o.b - o.a, s.len2 = pd::dot(s.ab, s.ab);
+    s.reach = b.ballRadius + o.radius;
+    s.reach2 = s.reach * s.reach;
+    return s;
+  }
+  pd::Vec2 closestTo(pd::Vec2 p) const {
+    if (circle) return a;
+    const float u = len2 > 0 ? std::clamp(pd::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return a + ab * u;
+  }
+};
+
 class Nearby {
  public:
   explicit Nearby(const Board& b);
@@ -34,6 +58,8 @@ class Nearby {
   /// How far a ball may go from a point in this cell before an obstacle could touch it; 0
   /// for a cell with obstacles.
   float clearance(ptrdiff_t cell) const { return clear_[size_t(cell)]; }
+  /// The outline of the board's obstacle i.
+  const Outline& outline(size_t i) const { return outlines_[i]; }
 
  private:
   // Filing takes the rule of cellOf, so a point inside an obstacle's reach always lands in a
@@ -47,6 +73,7 @@ class Nearby {
   std::vector<int> start_;   // where each cell's list begins in items_, and one past the last
   std::vector<int> items_;   // the cells' lists, one after another
   std::vector<float> clear_;  // each cell's clearance
+  std::vector<Outline> outlines_;
 };
 
 }  // namespace pegdrop::bot

@@ -1,10 +1,12 @@
-// The physics wrapper as a match uses it, against Box2D used directly on the plain board: 120
-// round pegs, 4 walls and 1 or 4 balls, 9,000 steps of 0.01 s each. The raw side is only that
-// board. The wrapper side also carries what the game adds to it: the 35 trigger dots of the
-// aiming preview, which follow the turning cannon while the player aims (the first 60 steps of
-// every 400) and rest where they were during the flight, each keeping whether it overlaps
-// something. BM_WrapperOverRaw times both in one iteration and reports the ratio: what the
-// physics of a match costs over the physics it needs.
+// The physics wrapper as a match uses it, against Box2D used directly on the same bodies: 120
+// round pegs, 4 walls, 1 or 4 balls and the 35 trigger dots of the aiming preview, 9,000 steps of
+// 0.01 s each. The dots follow the turning cannon while the player aims (the first 60 steps of
+// every 400) and rest where they were during the flight. On the raw side each dot is what the
+// wrapper makes of it: a sensor on a weightless dynamic body, moved, woken for its step and put
+// to sleep after it; the wrapper side also hands out the dots' reports, each keeping whether it
+// overlaps something. BM_WrapperOverRaw times both in one iteration and reports the ratio: what
+// the wrapper costs over the Box2D work of the same world; BM_RawBallsOnly is the floor without
+// the dots.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -58,9 +60,9 @@ constexpr int kAimSteps = 60;  // of each kRespawnEvery: the dots move, then res
 
 struct RawBoard {
   b2World world{b2Vec2(0, -9.81f)};
-  std::vector<b2Body*> balls;
+  std::vector<b2Body*> balls, dots;
 
-  explicit RawBoard(int ballCount) {
+  explicit RawBoard(int ballCount, bool withDots = true) {
     Layout l;
     for (pd::Vec2 p : l.pegs) {
       b2BodyDef d;
@@ -97,6 +99,20 @@ struct RawBoard {
       b->CreateFixture(&fd);
       balls.push_back(b);
     }
+    for (int i = 0; withDots && i < kDots; ++i) {
+      b2BodyDef d;
+      d.type = b2_dynamicBody;
+      d.gravityScale = 0;
+      b2Body* b = world.CreateBody(&d);
+      b2CircleShape c;
+      c.m_radius = kDotRadius;
+      b2FixtureDef fd;
+      fd.shape = &c;
+      fd.isSensor = true;
+      fd.filter.groupIndex = -1;
+      b->CreateFixture(&fd);
+      dots.push_back(b);
+    }
   }
   void run() {
     for (int s = 0; s < kSteps; ++s) {
@@ -107,7 +123,16 @@ struct RawBoard {
           balls[i]->SetLinearVelocity({v.x, v.y});
           balls[i]->SetAwake(true);
         }
+      const bool aiming = s % kRespawnEvery < kAimSteps;
+      if (aiming)
+        for (int i = 0; i < int(dots.size()); ++i) {
+          const pd::Vec2 p = dotAt(i, s);
+          dots[i]->SetTransform({p.x, p.y}, 0);
+          dots[i]->SetAwake(true);
+        }
       world.Step(kDt, 8, 3);
+      if (aiming)
+        for (b2Body* d : dots) d->SetAwake(false);
     }
   }
 };
@@ -175,9 +200,9 @@ struct WrappedBoard {
   }
 };
 
-template <class Board>
-double timeRun(int balls) {
-  Board b(balls);
+template <class Board, class... Args>
+double timeRun(Args... args) {
+  Board b(args...);
   auto start = std::chrono::steady_clock::now();
   b.run();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -193,6 +218,16 @@ void BM_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+void BM_RawBallsOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    RawBoard b(int(state.range(0)), false);
+    state.ResumeTiming();
+    b.run();
+  }
+}
+BENCHMARK(BM_RawBallsOnly)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 void BM_Wrapper(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -204,14 +239,17 @@ void BM_Wrapper(benchmark::State& state) {
 BENCHMARK(BM_Wrapper)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_WrapperOverRaw(benchmark::State& state) {
-  double raw = 0, wrapped = 0;
+  double raw = 0, ballsOnly = 0, wrapped = 0;
   for (auto _ : state) {
-    raw += timeRun<RawBoard>(int(state.range(0)));
+    raw += timeRun<RawBoard>(int(state.range(0)), true);
+    ballsOnly += timeRun<RawBoard>(int(state.range(0)), false);
     wrapped += timeRun<WrappedBoard>(int(state.range(0)));
   }
   state.counters["raw_ms"] = raw / state.iterations();
+  state.counters["raw_balls_only_ms"] = ballsOnly / state.iterations();
   state.counters["wrapper_ms"] = wrapped / state.iterations();
   state.counters["ratio"] = wrapped / raw;
+  state.counters["ratio_balls_only"] = wrapped / ballsOnly;
 }
 BENCHMARK(BM_WrapperOverRaw)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 // How far the end of a match has gone, free of the engine. GameManager keeps one and acts on
 // its answers: what an entry of Gameover does, what ended a lost match, whether a clear of the
 // mission still wins, and whether the fever's blind shots leave the last Gameover to a shot end.
@@ -17,6 +15,8 @@
 // - an ending once shown stands: a clear after a loss is shown neither wins nor earns the
 //   clear bonus.
 // Every step but None cancels the Gameover calls still pending.
+#include <string>
+
 namespace pegdrop {
 
 class MatchEnding {

@@ -46,6 +46,10 @@ constexpr int kBallOrder = 8;
 
 // Preview dots overlap the board's shapes but never each other.
 constexpr uint16_t kDotCategory = 0x0004;
+constexpr uint16_t kBallCategory = 0x0002;
+// The baskets' zones only catch balls (and hide the dots over them); touches with the board
+// they sweep past would cost a report every step for nothing.
+constexpr pd::CollisionFilter kCatchFilter{.mask = kBallCategory | kDotCategory};
 
 constexpr Vec2 kCannonPosition{0, 4.5f};
 constexpr float kFirePointDistance = 0.5f;
@@ -186,6 +190,7 @@ pd::Template ballTemplate() {
             rb.setContinuous(true);
             auto& shape = root.add<pd::CircleShape>(kBallRadius);
             shape.setMaterial(kBallMaterial);
+            shape.setFilter({.category = kBallCategory});
             sprite(root, {pd::SpriteShape::Circle, pd::Finish::Shaded}, {2 * kBallRadius, 2 * kBallRadius},
                    Color::hex(0xe8eef8), kBallOrder);
             pd::GameObject& glow = root.createChild("glowGroup");
@@ -324,7 +329,9 @@ pd::GameObject& buildMainBasket(pd::Engine& e) {
   pd::GameObject& zone = basket.createChild("catchZone");
   zone.setTag(tags::kBasket);
   zone.setLocalPosition({0, -kDepth * 0.5f});
-  zone.add<pd::BoxShape>(Vec2{kWidth - 4 * kLip, kDepth}).setTrigger(true);
+  auto& catchShape = zone.add<pd::BoxShape>(Vec2{kWidth - 4 * kLip, kDepth});
+  catchShape.setTrigger(true);
+  catchShape.setFilter(kCatchFilter);
 
   auto& b = basket.add<Basket>();
   rimLook.basket = &b;
@@ -357,7 +364,9 @@ pd::GameObject& buildPrizeBaskets(pd::Engine& e) {
     sprite(top, {pd::SpriteShape::Rect}, {kPrizeBasketWidth - 0.08f, 0.05f}, kGoldRim, kBasketOrder + 1);
     pd::GameObject& zone = pb.createChild("zone");
     zone.setTag(tags::kFinalPrizeBasket);
-    zone.add<pd::BoxShape>(Vec2{kPrizeBasketWidth - 0.16f, 0.5f}).setTrigger(true);
+    auto& prizeShape = zone.add<pd::BoxShape>(Vec2{kPrizeBasketWidth - 0.16f, 0.5f});
+    prizeShape.setTrigger(true);
+    prizeShape.setFilter(kCatchFilter);
     auto& prize = pb.add<FinalPrizeBasket>();
     prize.basketPrize = kPrizes[i];
     boardLabel(e, pb, fmt::format("basketPrizeUI[{}]", i), &prize.basketPrizeUI, {0, 0}, 26, kGoldRim);

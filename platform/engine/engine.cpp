@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 
@@ -26,7 +27,13 @@ Engine::~Engine() {
   objects_.clear();
   routines_.reset();
   systems_.clear();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+}
+
+size_t engine_detail::newServiceSlot() {
+  // Engines on several threads (the server's verifiers) may meet a type first at once.
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1);
 }
 
 // --- objects ---------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/engine/automation.h"
@@ -186,8 +185,8 @@ class Engine {
   std::vector<InputEvent> queuedInput_, journal_, frameInput_;
   std::vector<InputEvent> releases_;  // of buttons clicked by a command, for the next frame
   std::vector<System*> systems_, snapshot_;
-  std::map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  std::vector<std::shared_ptr<void>> services_;  // by serviceSlot<T>()
+  std::vector<size_t> serviceOrder_;
   std::map<std::string, SceneBuilder> scenes_;
   std::string sceneName_, pendingScene_;
   uint64_t nextId_ = 1, nextInvokeSeq_ = 0, sceneLoads_ = 0;
@@ -212,19 +211,32 @@ std::vector<T*> Engine::findAllComponents() const {
   return out;
 }
 
+namespace engine_detail {
+/// A number of its own for every service type, counted up from 0 as types are first asked for.
+size_t newServiceSlot();
+}  // namespace engine_detail
+
+/// A service is looked up many times a frame: by an index, not by comparing type names.
+template <class T>
+size_t serviceSlot() {
+  static const size_t slot = engine_detail::newServiceSlot();
+  return slot;
+}
+
 template <class T>
 T& Engine::provide(std::unique_ptr<T> s) {
   T& ref = *s;
-  std::type_index key(typeid(T));
-  if (!services_.count(key)) serviceOrder_.push_back(key);
-  services_[key] = std::shared_ptr<void>(std::move(s));
+  const size_t slot = serviceSlot<T>();
+  if (slot >= services_.size()) services_.resize(slot + 1);
+  if (!services_[slot]) serviceOrder_.push_back(slot);
+  services_[slot] = std::shared_ptr<void>(std::move(s));
   return ref;
 }
 
 template <class T>
 T* Engine::service() const {
-  auto it = services_.find(std::type_index(typeid(T)));
-  return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  const size_t slot = serviceSlot<T>();
+  return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
 }
 
 }  // namespace pd

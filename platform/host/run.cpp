@@ -21,6 +21,7 @@
 #include "platform/host/start_clock.h"
 #include "platform/host/verify.h"
 #include "platform/host/window_loop.h"
+#include "platform/particles/particle_system.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/ticket.h"
 #include "platform/tournament/ticket_signing.h"
@@ -168,6 +169,12 @@ std::optional<int> loadScript(const std::string& path, const char* what, const s
   return std::nullopt;
 }
 
+// A headless run draws only for its screenshots.
+bool asksForScreenshots(const std::optional<Script>& script) {
+  return script && std::any_of(script->commands.begin(), script->commands.end(),
+                               [](const ScriptCommand& c) { return c.name == "screenshot"; });
+}
+
 // The verifier's options: the tournament's key, when given, and its own clock.
 std::optional<int> verifySettings(const Options& o, TicketKey& key, VerifySettings& out) {
   out.dev = o.dev;
@@ -303,6 +310,7 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
+  if (o.headless && o.screenshot.empty() && !asksForScreenshots(script)) setParticleMotion(engine, false);
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
   if (!engine.hasScene(first)) {
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());

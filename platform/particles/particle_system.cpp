@@ -10,13 +10,25 @@
 namespace pd {
 
 namespace {
+struct ParticleMotion {
+  bool moving = true;
+};
+
 // Particles follow the animators in the same pass, so a burst leaves from the animated pose.
 void simulateAll(Engine& e, float dt, float) {
+  const ParticleMotion* motion = e.service<ParticleMotion>();
+  const bool move = !motion || motion->moving;
   auto systems = componentList<ParticleSystem>(e);  // a copy: stop actions may remove systems
   for (ParticleSystem* p : systems)
-    if (p->isActiveAndEnabled()) p->simulate(dt);
+    if (p->isActiveAndEnabled()) p->simulate(dt, move);
 }
 }  // namespace
+
+void setParticleMotion(Engine& engine, bool moving) {
+  ParticleMotion* m = engine.service<ParticleMotion>();
+  if (!m) m = &engine.provide(std::make_unique<ParticleMotion>());
+  m->moving = moving;
+}
 
 void ParticleSystem::onCreate() {
   registerComponent(this);
@@ -110,7 +122,7 @@ void ParticleSystem::spawn(int count, bool everyPoint) {
   }
 }
 
-void ParticleSystem::simulate(float dt) {
+void ParticleSystem::simulate(float dt, bool move) {
   if (dt < 0) dt = 0;
   if (playing_) {
     const float len = std::max(duration, 1e-3f);
@@ -139,6 +151,7 @@ void ParticleSystem::simulate(float dt) {
   const float keep = std::max(0.f, 1 - drag * dt);
   for (Particle& p : particles_) {
     p.age += dt;
+    if (!move) continue;
     p.velocity = (p.velocity + gravity * dt) * keep;
     if (speedOverLife.empty())
       p.position += p.velocity * dt;

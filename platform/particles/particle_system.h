@@ -94,8 +94,9 @@ class ParticleSystem : public Component {
   void setEmitPoints(std::vector<Vec2> points, float pointSize = 0);
   const std::vector<Vec2>& emitPoints() const { return emitPoints_; }
 
-  /// Advances by dt seconds of game time (the animation pass calls this each frame).
-  void simulate(float dt);
+  /// Advances by dt seconds of game time (the animation pass calls this each frame); without
+  /// move, particles age, come and go as usual but stay where they were born.
+  void simulate(float dt, bool move = true);
   /// A particle's position in the world.
   Vec2 worldPosition(const Particle& p) const;
 
@@ -112,6 +113,11 @@ class ParticleSystem : public Component {
   bool playing_ = false, wasAlive_ = false;
   Random random_;
 };
+
+/// Whether the engine's particles move. A run that never draws (headless, no screenshot) turns
+/// it off: a particle's life is seen by the game (a stop action when the last one dies), its
+/// motion only by a drawing.
+void setParticleMotion(Engine& engine, bool moving);
 
 /// Shows a short text as the particles of the ParticleSystem on the same object: the text is
 /// rendered to a mask and a particle is placed at its pixels.

@@ -121,7 +121,8 @@ struct WorldImpl {
   void follow(BodyRec& r);
   void refreshMovers();
   void rebuild(ShapeRec& r);
-  void settleZones();
+  /// The awake zones that stand still: put to sleep after the step.
+  void findRestingZones();
   void writeBack();
   void dispatch(std::vector<Event>& events);
   void purge();
@@ -178,6 +179,7 @@ struct WorldImpl {
   std::vector<GameObject*> moved;    // followTransforms' own list
   std::vector<BodyRec*> recheck;     // bodies to follow in the next step whatever their objects did
   std::vector<BodyRec*> zoneBodies;  // the bodies with a carrier
+  std::vector<BodyRec*> resting;     // findRestingZones' own list
   uint64_t nextBodySerial = 0;
   std::vector<BodyRec*> movers;  // bodies that may move by themselves: written back after each step
   bool moversDirty = false;

@@ -52,8 +52,10 @@ void WorldImpl::step(float dt) {
   if (dispatchDepth == 0) purge();
   sync();
   inStep = true;
-  settleZones();
+  findRestingZones();
   world.Step(dt, velocityIterations, positionIterations);
+  for (BodyRec* r : resting) r->carrier->SetAwake(false);
+  resting.clear();
   inStep = false;
   ++steps;
   writeBack();
@@ -62,23 +64,19 @@ void WorldImpl::step(float dt) {
   dispatching.clear();
 }
 
-void WorldImpl::settleZones() {
+void WorldImpl::findRestingZones() {
   // A resting zone's touches change only when it moved, was rebuilt or something appeared
-  // beside it, and then it was woken (wakeZones). Box2D's contact pass, the first thing its
-  // step does, runs for it now; then it sleeps through the solver, which has nothing to move
-  // for it, instead of costing an island every step (and a sleep only after half a second).
-  auto resting = [](const BodyRec* r) {
+  // beside it, and then it was woken (wakeZones). It stays awake through this step, whose
+  // contact pass finds its touches as they are, then sleeps: the solver has nothing to move
+  // for it, and a sleeping zone costs no island in the steps after (Box2D would put it to
+  // sleep only after half a second).
+  for (BodyRec* r : zoneBodies) {
     const b2Body* c = r->carrier;
-    return c->IsAwake() && c->IsEnabled() && c->GetLinearVelocity() == b2Vec2_zero &&
-           c->GetAngularVelocity() == 0;
-  };
-  if (std::none_of(zoneBodies.begin(), zoneBodies.end(), resting)) return;
-  // The step's own pass then finds these touches as they are: it reports nothing twice.
-  auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
-  contacts.FindNewContacts();
-  contacts.Collide();
-  for (BodyRec* r : zoneBodies)
-    if (resting(r)) r->carrier->SetAwake(false);
+    if (c->IsAwake() && c->IsEnabled() && c->GetLinearVelocity() == b2Vec2_zero && c->GetAngularVelocity() == 0)
+      resting.push_back(r);
+  }
+  // Contacts of moved shapes now, where Box2D would find them only when a fixture was made.
+  if (!resting.empty()) const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
 }
 
 Pair* WorldImpl::findPair(ShapeRec* a, ShapeRec* b) {

@@ -96,3 +96,46 @@ TEST(ParticleText, PlacesOneParticlePerTextPixelAroundTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that never draws skips the motion: what the game can see of the particles (how many
+// live, when the last one dies and the stop action runs) stays frame for frame the same.
+TEST(ParticleSystem, WithoutMotionParticlesLiveAndDieAsTheMovingOnesButStayPut) {
+  struct Run {
+    pd::Engine e;
+    pd::Ref<pd::GameObject> object;
+    pd::ParticleSystem* ps;
+    explicit Run(bool moving) {
+      pd::setParticleMotion(e, moving);
+      auto& o = e.create("Particle");
+      object = pd::Ref<pd::GameObject>(&o);
+      ps = &o.add<pd::ParticleSystem>();
+      ps->bursts = {{0, 20}, {0.2f, 10}};
+      ps->rateOverTime = 30;
+      ps->lifetime = {0.2f, 0.9f};
+      ps->duration = 0.5f;
+      ps->drag = 0.5f;
+      ps->speedOverLife.keys = {{0, 0.5f}, {1, 1}};
+      ps->stopAction = pd::StopAction::Destroy;
+    }
+    bool gone() const { return !object || object->pendingRemoval(); }
+  };
+  Run moving(true), still(false);
+  pdtest::runFrames(moving.e, 1);
+  pdtest::runFrames(still.e, 1);
+  int frames = 0;
+  while (!moving.gone() && frames < 200) {
+    ASSERT_FALSE(still.gone()) << "frame " << frames;
+    ASSERT_EQ(still.ps->particleCount(), moving.ps->particleCount()) << "frame " << frames;
+    // Every particle is born on the object, at 0,0, and stays there.
+    for (const pd::Particle& p : still.ps->particles()) ASSERT_EQ(p.position, pd::Vec2{}) << "frame " << frames;
+    pdtest::runFrames(moving.e, 1);
+    pdtest::runFrames(still.e, 1);
+    ++frames;
+  }
+  EXPECT_TRUE(still.gone()) << "the stop action runs in the same frame";
+  EXPECT_GT(frames, 30);
+}
+
+}  // namespace
