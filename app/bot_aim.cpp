@@ -67,13 +67,14 @@ bool basketCatches(const Board& b, const Flight& f, double shotAt) {
   return std::abs(f.crossX - b.basketSweep(shotAt + f.crossT)) <= b.zoneHalf.x - margin;
 }
 
-ShotPlan chooseShot(const Board& b, const ShotContext& c) {
+ShotPlan chooseShot(const Board& b, const ShotContext& c) { return chooseShot(b, Nearby(b), c); }
+
+ShotPlan chooseShot(const Board& b, const Nearby& nearby, const ShotContext& c) {
   std::vector<float> aims;
   for (float a = CannonController::kMinAim; a <= CannonController::kMaxAim + 1e-3f; a += kAimStep)
     aims.push_back(a);
   std::vector<Flight> flights;
   std::vector<double> values;
-  const Nearby nearby(b);
   for (float a : aims) {
     flights.push_back(fly(b, nearby, b.muzzleAt(a), b.launchVelocity(a)));
     double v = valueOf(b, flights.back());

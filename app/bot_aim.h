@@ -36,6 +36,8 @@ double valueOf(const Board& board, const Flight& f);
 
 /// The best shot on this board.
 ShotPlan chooseShot(const Board& board, const ShotContext& context);
+/// The same with the board's grid of nearby obstacles given.
+ShotPlan chooseShot(const Board& board, const Nearby& nearby, const ShotContext& context);
 
 /// Whether a flight's ball is in the basket's catch zone when it comes down to it, for a
 /// shot fired at game time shotAt.

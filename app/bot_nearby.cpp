@@ -1,5 +1,6 @@
 #include "app/bot_nearby.h"
 
+#include <bit>
 #include <cmath>
 
 namespace pegdrop::bot {
@@ -24,7 +25,7 @@ double distance2(double px, double py, const Obstacle& o) {
 
 }  // namespace
 
-Nearby::Nearby(const Board& b) {
+Nearby::Nearby(const Board& b) : key_(keyOf(b)) {
   for (const Obstacle& o : b.obstacles) outlines_.push_back(Outline::of(b, o));
   if (b.obstacles.empty()) return;
   std::vector<Box> boxes;
@@ -73,6 +74,14 @@ Nearby::Nearby(const Board& b) {
   std::vector<int> filled(start_.begin(), start_.end() - 1);
   file([&](size_t c, int i) { items_[size_t(filled[c]++)] = i; });
   measureClearances(slack);
+}
+
+std::vector<uint32_t> Nearby::keyOf(const Board& b) {
+  std::vector<uint32_t> key{std::bit_cast<uint32_t>(b.ballRadius)};
+  for (const Obstacle& o : b.obstacles)
+    for (float x : {o.a.x, o.a.y, o.b.x, o.b.y, o.radius, o.circle ? 1.f : 0.f})
+      key.push_back(std::bit_cast<uint32_t>(x));
+  return key;
 }
 
 // A point less than k cells (less the slack) from where it was looked up is at most k cells

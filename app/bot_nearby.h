@@ -6,6 +6,7 @@
 // saved, with the same result as testing everything.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -58,6 +59,9 @@ class Nearby {
   /// How far a ball may go from a point in this cell before an obstacle could touch it; 0
   /// for a cell with obstacles.
   float clearance(ptrdiff_t cell) const { return clear_[size_t(cell)]; }
+  /// Whether the grid was built from these very outlines (bit for bit), so that it serves
+  /// this board as well as its own.
+  bool fits(const Board& b) const { return key_ == keyOf(b); }
   /// The outline of the board's obstacle i.
   const Outline& outline(size_t i) const { return outlines_[i]; }
 
@@ -67,6 +71,7 @@ class Nearby {
   int col(float x) const { return std::clamp(int((x - lo_.x) * perCell_), 0, cols_ - 1); }
   int row(float y) const { return std::clamp(int((y - lo_.y) * perCell_), 0, rows_ - 1); }
   void measureClearances(double slack);
+  static std::vector<uint32_t> keyOf(const Board& b);
   pd::Vec2 lo_, hi_;
   float cell_ = 0, perCell_ = 0;
   int cols_ = 0, rows_ = 0;
@@ -74,6 +79,7 @@ class Nearby {
   std::vector<int> items_;   // the cells' lists, one after another
   std::vector<float> clear_;  // each cell's clearance
   std::vector<Outline> outlines_;
+  std::vector<uint32_t> key_;  // the bits of what the grid was built from
 };
 
 }  // namespace pegdrop::bot

@@ -163,7 +163,8 @@ void BotPlayer::playShot() {
       settledAt_ = -1;
       const bot::Board board = bot::Board::read(engine());
       if (board.pegs.empty()) return;
-      plan_ = bot::chooseShot(board, context(t + 10 * frame));
+      nearby_.emplace(board);
+      plan_ = bot::chooseShot(board, *nearby_, context(t + 10 * frame));
       target_ = plan_.flight.pegs.empty() ? nullptr : board.pegs[plan_.flight.pegs[0].peg].object;
       targetMet_ = false;
       corrections_ = 0;
@@ -180,8 +181,9 @@ void BotPlayer::playShot() {
       // Aimed. When the basket is to catch it, the shot waits until the basket will be there.
       fireAt_ = t;
       const bot::Board board = bot::Board::read(engine());
+      if (!nearby_ || !nearby_->fits(board)) nearby_.emplace(board);  // something moved since the plan
       const bot::Flight f =
-          bot::fly(board, board.muzzleAt(cannon->Aim()), board.launchVelocity(cannon->Aim()));
+          bot::fly(board, *nearby_, board.muzzleAt(cannon->Aim()), board.launchVelocity(cannon->Aim()));
       const double soon = t + kTapFrames * frame;
       const bool wanted = plan_.wait > 0 || bot::basketCatches(board, plan_.flight, soon);
       const double longest = std::min(kLongestCatchWait, context(soon).spareTime);

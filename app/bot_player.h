@@ -46,6 +46,7 @@ class BotPlayer : public pd::Component {
   bot::Hand hand_;
   Shot shot_ = Shot::Plan;
   bot::ShotPlan plan_;
+  std::optional<bot::Nearby> nearby_;  // the grid of the board the plan was made on
   // The peg the planned shot meets first, and whether the flight met it; aims that missed
   // their peg are kept while the peg stands, so the same miss is not made again.
   pd::Ref<pd::GameObject> target_;

@@ -2,6 +2,7 @@
 // Runs the game as a child process and reads what the system counted for it: the whole
 // process, from loading its libraries to its exit, as a player starting it would pay.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,6 +50,11 @@ inline ChildRun finishChild(pid_t pid, std::chrono::steady_clock::time_point sta
   r.peakMb = use.ru_maxrss / 1024.0;  // kilobytes on Linux
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
+}
+
+/// Ends a child of startChild that outlived its time.
+inline void stopChild(pid_t pid) {
+  if (pid > 0) kill(pid, SIGKILL);
 }
 
 inline ChildRun runChild(const std::vector<std::string>& args, const std::string& errorFile = {}) {

@@ -40,6 +40,12 @@ json leaderboardJson(const std::vector<LeaderboardRow>& rows) {
 
 }  // namespace
 
+std::string markedPage(const std::string& html) {
+  const size_t head = html.find("<head>");
+  if (head == std::string::npos) return html;
+  return html.substr(0, head + 6) + "\n" + kTournamentMark + html.substr(head + 6);
+}
+
 std::string playerNameProblem(const std::string& name) {
   if (name.empty()) return "the player name is empty";
   if (name.size() > 32) return "the player name is longer than 32 bytes";
@@ -159,7 +165,20 @@ void TournamentApi::mount(httplib::Server& http) {
   if (!c_.webDir.empty() && std::filesystem::is_directory(c_.webDir)) {
     http.set_mount_point("/play", c_.webDir);
     http.Get("/play", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/play/"); });
+    // The game's page learns that this server is its tournament.
+    http.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+      if (res.get_header_value("Content-Type").rfind("text/html", 0) == 0) res.body = markedPage(res.body);
+    });
   }
+  // A page from another origin (?tournament=http://HOST:PORT) may use the API: it holds nothing
+  // that a browser's credentials would open.
+  http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  http.Options(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET, POST");
+    res.set_header("Access-Control-Allow-Headers", "Content-Type");
+    res.set_header("Access-Control-Max-Age", "600");
+  });
   http.set_payload_max_length(c_.maxRecordingBytes + 1);
   http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;

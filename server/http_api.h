@@ -5,7 +5,8 @@
 //   GET  /api/entries/N                               -> pending, verified (score, rank) or refused (reason)
 //   GET  /api/leaderboard                             -> the best verified entry of each player, ranked
 //   GET  /                                            -> the leaderboard as a page that keeps itself fresh
-//   GET  /play/...                                    -> the browser build, when it has been built
+//   GET  /play/...                                    -> the browser build, when it has been built, its
+//                                                        page marked so that it plays this tournament
 // Bad input gets a 4xx with {"error": "..."} saying what is wrong; nothing of a request reaches
 // SQL text or a command line.
 #include <cstdint>
@@ -54,6 +55,11 @@ class TournamentApi {
   ApiConfig c_;
   std::mutex mutex_;  // one connection for every request thread
 };
+
+/// The mark the game's page looks for: the server that served it is its tournament.
+inline constexpr const char* kTournamentMark = R"(<meta name="pegdrop-tournament" content="same-origin">)";
+/// A page of the browser build as this server serves it: marked in its head.
+std::string markedPage(const std::string& html);
 
 /// A player name a ticket may carry: 1 to 32 bytes of UTF-8 text, no control characters, not
 /// only spaces. Returns the problem, empty when it is fine.

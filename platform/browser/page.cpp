@@ -29,6 +29,12 @@ EM_JS(void, pageKeepQuery, (), {
   Module.pegdropKept = q.charAt(0) == '?' ? q.substring(1) : q;
 });
 
+// A tournament server marks the pages it serves; the page then talks to its own origin.
+EM_JS(void, pageKeepServingTournament, (), {
+  var mark = typeof document !== 'undefined' && document.querySelector('meta[name="pegdrop-tournament"]');
+  Module.pegdropKept = mark && typeof location !== 'undefined' ? location.origin : "";
+});
+
 EM_JS(int, pageStorageGet, (const char* key), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
@@ -199,9 +205,11 @@ EM_JS(void, pageKeepButtonWanted, (), {
   p.locate = undefined;
 });
 
+// x, y: CSS pixels from the canvas's corner; reported from the viewport's, where a touch lands.
 EM_JS(void, pageReportButton, (const char* handler, int found, float x, float y), {
   var p = window.pegdrop = window.pegdrop || {};
-  p.located = {handler: UTF8ToString(handler), found: !!found, x: x, y: y};
+  var box = Module.canvas ? Module.canvas.getBoundingClientRect() : {left: 0, top: 0};
+  p.located = {handler: UTF8ToString(handler), found: !!found, x: x + box.left, y: y + box.top};
 });
 
 // clang-format on
@@ -214,6 +222,11 @@ bool inPage() {
 
 std::string query() {
   pageKeepQuery();
+  return kept();
+}
+
+std::string servingTournament() {
+  pageKeepServingTournament();
   return kept();
 }
 

@@ -14,6 +14,10 @@ bool inPage();
 /// The address's query, without its "?" ("seed=5&bot=1"); empty when there is none.
 std::string query();
 
+/// The address of the tournament server that served the page (its origin, http://HOST:PORT);
+/// empty for a page from anywhere else.
+std::string servingTournament();
+
 /// Local storage (kept across reloads): the value of a key, if any.
 std::optional<std::string> storageGet(const std::string& key);
 /// Stores a value; false when the storage refuses it (full, or turned off).
@@ -58,8 +62,8 @@ void reportRunEnded(int code);
 /// The handler of a button a test asks to find (window.pegdrop.locate = "ClickOnPlayButton"),
 /// taken once; empty when none is asked for.
 std::string takeButtonWanted();
-/// Where that button's centre is on the page, in CSS pixels (window.pegdrop.located); found
-/// false when no active button calls it.
+/// Where that button's centre is, given in CSS pixels from the canvas's corner and reported
+/// from the viewport's (window.pegdrop.located); found false when no active button calls it.
 void reportButton(const std::string& handler, bool found, float x, float y);
 
 }  // namespace pd::page

@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/tournament/platform_client.h"
+
 namespace pd {
 
 namespace {
@@ -45,7 +47,7 @@ bool wholeNumber(const std::string& s) {
 
 }  // namespace
 
-PageArguments pageArguments(std::string_view query) {
+PageArguments pageArguments(std::string_view query, const std::string& servingTournament) {
   PageArguments out;
   std::map<std::string, std::string> given;
   for (size_t pos = 0; pos <= query.size();) {
@@ -61,7 +63,7 @@ PageArguments pageArguments(std::string_view query) {
       out.problems.push_back(fmt::format("page parameter '{}': a broken %-escape", pair));
       continue;
     }
-    if (*name != "seed" && *name != "bot") {
+    if (*name != "seed" && *name != "bot" && *name != "tournament" && *name != "player") {
       out.unknown.push_back(*name);
       continue;
     }
@@ -84,6 +86,23 @@ PageArguments pageArguments(std::string_view query) {
       out.args.push_back("--bot");
     else if (it->second != "0")
       out.problems.push_back(fmt::format("page parameter bot: '{}' is not 1 or 0", it->second));
+  }
+  if (auto it = given.find("tournament"); it != given.end()) {
+    if (it->second == "off") {
+      // Offline, even on the tournament's own page.
+    } else if (std::string why = platformUrlProblem(it->second); !why.empty()) {
+      out.problems.push_back(fmt::format("page parameter tournament: '{}': {} (or off)", it->second, why));
+    } else {
+      out.args.insert(out.args.end(), {"--platform-url", it->second});
+    }
+  } else if (!servingTournament.empty()) {
+    out.args.insert(out.args.end(), {"--platform-url", servingTournament});
+  }
+  if (auto it = given.find("player"); it != given.end()) {
+    if (it->second.empty() || it->second.size() > kMaxPlayerName)
+      out.problems.push_back(fmt::format("page parameter player: a name is 1 to {} bytes", kMaxPlayerName));
+    else
+      out.args.insert(out.args.end(), {"--player", it->second});
   }
   out.args.insert(out.args.end(),
                   {"--push", std::string("unavailable:") + kPagePushStatus, "--record", kPageRecordingPath});

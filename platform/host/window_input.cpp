@@ -20,17 +20,26 @@ WindowView WindowInput::view() const {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   if (b_.window) SDL_GetWindowSize(b_.window, &ww, &wh);
   if (b_.renderer) SDL_GetRendererOutputSize(b_.renderer, &ow, &oh);
-  v.windowSize = {float(ww), float(wh)};
   v.density = ww > 0 ? float(ow) / float(ww) : 1;
   v.origin = {float(b_.viewport.x), float(b_.viewport.y)};
   v.scale = b_.scale;
   v.screen = {float(b_.width), float(b_.height)};
   v.touchScreen = SDL_GetNumTouchDevices() > 0;
+  SDL_Rect fingers{0, 0, ow, oh};
+  if (b_.renderer) SDL_RenderGetViewport(b_.renderer, &fingers);
+  v.fingerOrigin = {float(fingers.x), float(fingers.y)};
+  v.fingerSize = {float(fingers.w), float(fingers.h)};
   return v;
 }
 
 Vec2 WindowView::toScreen(Vec2 windowPoint) const {
   const Vec2 p{(windowPoint.x * density - origin.x) / scale, (windowPoint.y * density - origin.y) / scale};
+  return {std::clamp(p.x, 0.f, screen.x), std::clamp(p.y, 0.f, screen.y)};
+}
+
+Vec2 WindowView::fingerToScreen(Vec2 fraction) const {
+  const Vec2 out{fingerOrigin.x + fraction.x * fingerSize.x, fingerOrigin.y + fraction.y * fingerSize.y};
+  const Vec2 p{(out.x - origin.x) / scale, (out.y - origin.y) / scale};
   return {std::clamp(p.x, 0.f, screen.x), std::clamp(p.y, 0.f, screen.y)};
 }
 
@@ -68,7 +77,7 @@ bool WindowEvents::map(const SDL_Event& ev, const WindowView& view, std::vector<
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const Vec2 p = view.toScreen({ev.tfinger.x * view.windowSize.x, ev.tfinger.y * view.windowSize.y});
+      const Vec2 p = view.fingerToScreen({ev.tfinger.x, ev.tfinger.y});
       const int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
       if (id < 0) break;
       const K k = ev.type == SDL_FINGERDOWN ? K::TouchDown : ev.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;

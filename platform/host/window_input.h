@@ -16,16 +16,22 @@ class Engine;
 
 /// Where the logical screen sits in the window, read once a poll.
 struct WindowView {
-  Vec2 windowSize{540, 960};  // window points; a finger's position is a fraction of this
-  float density = 1;          // output pixels per window point
-  Vec2 origin;                // the screen's top left in output pixels (the letterbox's bars)
-  float scale = 1;            // output pixels per logical pixel
-  Vec2 screen{540, 960};      // the logical screen
+  float density = 1;      // output pixels per window point
+  Vec2 origin;            // the screen's top left in output pixels (the letterbox's bars)
+  float scale = 1;        // output pixels per logical pixel
+  Vec2 screen{540, 960};  // the logical screen
   bool touchScreen = false;
+  // Unlike the mouse's, a finger's position comes as a fraction of the renderer's viewport
+  // (SDL's renderer rewrites it so, clamped to the viewport's edges): the letterboxed screen
+  // once a frame has been drawn, the whole output before. In output pixels:
+  Vec2 fingerOrigin;
+  Vec2 fingerSize{540, 960};
 
   /// A window point as a logical screen pixel. A pointer over the bars beside a letterboxed
   /// screen counts at its edge, so every position is one a script (and so a recording) can hold.
   Vec2 toScreen(Vec2 windowPoint) const;
+  /// A finger's position (its fraction of the renderer's viewport) as a logical screen pixel.
+  Vec2 fingerToScreen(Vec2 fraction) const;
 };
 
 /// SDL's events as the engine's input events.

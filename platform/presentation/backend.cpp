@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/engine/log.h"
 
@@ -27,68 +30,59 @@ std::string colorKey(Color c) {
 
 }  // namespace
 
-// --- TextureCache ----------------------------------------------------------------------------
+// --- caches --------------------------------------------------------------------------------
 
-SDL_Texture* TextureCache::find(const std::string& key) {
-  auto it = map_.find(key);
-  if (it == map_.end()) return nullptr;
-  order_.splice(order_.begin(), order_, it->second.age);
-  return it->second.tex;
+void freeTexture(SDL_Texture* t) {
+  SDL_DestroyTexture(t);
+}
+
+void freeSurface(SDL_Surface* s) {
+  SDL_FreeSurface(s);
 }
 
 SDL_Texture* TextureCache::put(SDL_Renderer* r, const std::string& key, SDL_Surface* s) {
   if (!s) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  const size_t bytes = size_t(s->w) * size_t(s->h) * 4;
   SDL_FreeSurface(s);
-  if (!t) return nullptr;
-  while (map_.size() >= capacity_ && !order_.empty()) {
-    auto old = map_.find(order_.back());
-    SDL_DestroyTexture(old->second.tex);
-    map_.erase(old);
-    order_.pop_back();
-  }
-  order_.push_front(key);
-  map_[key] = {t, order_.begin()};
-  return t;
-}
-
-void TextureCache::clear() {
-  for (auto& [k, e] : map_) SDL_DestroyTexture(e.tex);
-  map_.clear();
-  order_.clear();
-}
-
-// --- SurfaceCache ----------------------------------------------------------------------------
-
-SDL_Surface* SurfaceCache::find(const std::string& key) {
-  auto it = map_.find(key);
-  if (it == map_.end()) return nullptr;
-  order_.splice(order_.begin(), order_, it->second.age);
-  return it->second.surf;
+  return cache_.put(key, t, bytes);
 }
 
 SDL_Surface* SurfaceCache::put(const std::string& key, SDL_Surface* s) {
-  if (!s) return nullptr;
-  while (map_.size() >= capacity_ && !order_.empty()) {
-    auto old = map_.find(order_.back());
-    SDL_FreeSurface(old->second.surf);
-    map_.erase(old);
-    order_.pop_back();
-  }
-  order_.push_front(key);
-  map_[key] = {s, order_.begin()};
-  return s;
-}
-
-void SurfaceCache::clear() {
-  for (auto& [k, e] : map_) SDL_FreeSurface(e.surf);
-  map_.clear();
-  order_.clear();
+  return s ? cache_.put(key, s, size_t(s->pitch) * size_t(s->h)) : nullptr;
 }
 
 // --- the render target -----------------------------------------------------------------------
 
-Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(h) {}
+namespace {
+
+// Pictures come and go as animations change their sizes. Made in the heap, the holes they leave
+// are seldom the size of the next, and the heap only grows; buffers of 64 KB and more are mapped
+// on their own instead, and handed back to the system when freed.
+void mapLargeBuffersApart() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
+
+}  // namespace
+
+Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(h) {
+  mapLargeBuffersApart();
+}
+
+void Presentation::Backend::resetCaches() {
+  shapes.clear();
+  texts.clear();
+  bases.clear();
+  textBases.clear();
+  const double area = std::max(1.0, double(viewport.w) * viewport.h / (540.0 * 960.0));
+  auto budget = [area](size_t bytes) { return size_t(double(bytes) * area); };
+  shapes.setBudget(budget(kShapeBytes));
+  texts.setBudget(budget(kTextBytes));
+  bases.setBudget(budget(kShapeBaseBytes));
+  textBases.setBudget(budget(kTextBaseBytes));
+}
 
 Presentation::Backend::~Backend() {
   shapes.clear();
@@ -114,6 +108,7 @@ bool Presentation::Backend::openOffscreen(std::string& error) {
   }
   viewport = {0, 0, width, height};
   scale = 1;
+  resetCaches();
   return true;
 }
 
@@ -168,6 +163,7 @@ bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
     return false;
   }
   fitViewport();
+  resetCaches();
   return true;
 }
 
@@ -181,16 +177,12 @@ void Presentation::Backend::fitViewport() {
   const int aw = ow - in.left - in.right, ah = oh - in.top - in.bottom;
   float s = std::min(aw / float(width), ah / float(height));
   if (s <= 0) s = 1;
-  if (std::fabs(s - scale) > 1e-4f) {
-    // Shapes and texts are made at the output's resolution, so they stay sharp.
-    shapes.clear();
-    texts.clear();
-    bases.clear();
-    textBases.clear();
-  }
+  const bool rescaled = std::fabs(s - scale) > 1e-4f;
   scale = s;
   int vw = int(std::lround(width * s)), vh = int(std::lround(height * s));
   viewport = {in.left + (aw - vw) / 2, in.top + (ah - vh) / 2, vw, vh};
+  // Shapes and texts are made at the output's resolution, so they stay sharp.
+  if (rescaled) resetCaches();
 }
 
 // --- drawing ---------------------------------------------------------------------------------
@@ -208,7 +200,7 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
   const int w = viewport.w, h = viewport.h;
   std::string key = fmt::format("{}x{} {} {} {} {} {} {} {}", w, h, top.r, top.g, top.b, bottom.r, bottom.g,
                                 bottom.b, vignette);
-  if (key != backdropKey || !backdropSurf) {
+  if (key != backdropKey || (!backdropSurf && !backdropTex)) {
     if (backdropTex) SDL_DestroyTexture(backdropTex);
     if (backdropSurf) SDL_FreeSurface(backdropSurf);
     backdropTex = nullptr;
@@ -240,10 +232,12 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
         row[x] = 0xff000000u | (uint32_t(u8(c.r * k)) << 16) | (uint32_t(u8(c.g * k)) << 8) | u8(c.b * k);
       }
     }
-    backdropSurf = s;
-    if (!target) {
+    if (target) {
+      backdropSurf = s;
+    } else {  // the texture holds its own copy
       backdropTex = SDL_CreateTextureFromSurface(renderer, s);
       if (backdropTex) SDL_SetTextureBlendMode(backdropTex, SDL_BLENDMODE_NONE);
+      SDL_FreeSurface(s);
     }
     backdropKey = key;
   }

@@ -4,11 +4,10 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <list>
 #include <string>
-#include <unordered_map>
 
 #include "platform/engine/math.h"
+#include "platform/presentation/bounded_cache.h"
 #include "platform/presentation/presentation.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
@@ -29,44 +28,38 @@ SDL_Surface* tintedCopy(SDL_Surface* white, Color c);
 /// The colour rounded to 6 bits a channel, so fades and particles reuse their textures.
 Color quantized(Color c);
 
-/// A texture cache that forgets what has not been drawn for a while.
+void freeTexture(SDL_Texture* t);
+void freeSurface(SDL_Surface* s);
+
+/// Textures by key, bounded by the bytes of their pixels.
 class TextureCache {
  public:
-  explicit TextureCache(size_t capacity = 2048) : capacity_(capacity) {}
-  ~TextureCache() { clear(); }
-  SDL_Texture* find(const std::string& key);
+  explicit TextureCache(size_t budgetBytes) : cache_(budgetBytes) {}
+  SDL_Texture* find(const std::string& key) { return cache_.find(key); }
   /// Takes ownership of the surface; returns the texture made from it (or null).
   SDL_Texture* put(SDL_Renderer* r, const std::string& key, SDL_Surface* s);
-  void clear();
-  size_t size() const { return map_.size(); }
+  void clear() { cache_.clear(); }
+  void setBudget(size_t budgetBytes) { cache_.setBudget(budgetBytes); }
+  size_t bytes() const { return cache_.bytes(); }
+  size_t budget() const { return cache_.budget(); }
 
  private:
-  struct Entry {
-    SDL_Texture* tex;
-    std::list<std::string>::iterator age;
-  };
-  size_t capacity_;
-  std::unordered_map<std::string, Entry> map_;
-  std::list<std::string> order_;  // most recently used first
+  BoundedCache<SDL_Texture, freeTexture> cache_;
 };
 
-/// White surfaces (shapes and texts before their colour), forgotten like textures.
+/// White surfaces (shapes and texts before their colour), bounded like textures.
 class SurfaceCache {
  public:
-  explicit SurfaceCache(size_t capacity = 1024) : capacity_(capacity) {}
-  ~SurfaceCache() { clear(); }
-  SDL_Surface* find(const std::string& key);
+  explicit SurfaceCache(size_t budgetBytes) : cache_(budgetBytes) {}
+  SDL_Surface* find(const std::string& key) { return cache_.find(key); }
   SDL_Surface* put(const std::string& key, SDL_Surface* s);
-  void clear();
+  void clear() { cache_.clear(); }
+  void setBudget(size_t budgetBytes) { cache_.setBudget(budgetBytes); }
+  size_t bytes() const { return cache_.bytes(); }
+  size_t budget() const { return cache_.budget(); }
 
  private:
-  struct Entry {
-    SDL_Surface* surf;
-    std::list<std::string>::iterator age;
-  };
-  size_t capacity_;
-  std::unordered_map<std::string, Entry> map_;
-  std::list<std::string> order_;
+  BoundedCache<SDL_Surface, freeSurface> cache_;
 };
 
 struct TextStyle {
@@ -117,11 +110,19 @@ struct Presentation::Backend {
     int left = 0, top = 0, right = 0, bottom = 0;
   } insets;
   float scale = 1;                // output pixels per logical pixel
-  TextureCache shapes, texts;
+  // What the caches may hold for a 540 x 960 output, and in proportion to a larger one: a panel
+  // over the board, the busiest screen, draws about half of it in a frame. Past it, the least
+  // recently drawn pictures are made again.
+  static constexpr size_t kShapeBytes = size_t(6) << 20, kTextBytes = size_t(4) << 20;
+  static constexpr size_t kShapeBaseBytes = size_t(4) << 20, kTextBaseBytes = size_t(2) << 20;
+  TextureCache shapes{kShapeBytes}, texts{kTextBytes};
+  SurfaceCache bases{kShapeBaseBytes}, textBases{kTextBaseBytes};
   SDL_Texture* backdropTex = nullptr;
   SDL_Surface* backdropSurf = nullptr;
   std::string backdropKey;
   bool fontWarned = false;
+  /// Empties the caches and sizes their budgets for the output's area.
+  void resetCaches();
 
  private:
   SDL_Texture* shapeTexture(const Sprite& s, int w, int h, float radial, bool fromEnd, Color c,
@@ -129,7 +130,6 @@ struct Presentation::Backend {
   SDL_Texture* tinted(const std::string& key, SDL_Surface* white, Color c);
   SDL_Surface* baseShape(const Sprite& s, int w, int h, float radial, bool fromEnd, float angleCw,
                          std::string& key);
-  SurfaceCache bases, textBases;
   /// The white fill and outline surfaces of a text, with their keys.
   bool textSurfaces(const std::string& text, const TextStyle& st, float maxWidth, SDL_Surface*& fill,
                     SDL_Surface*& outline, std::string& key, int& pad);

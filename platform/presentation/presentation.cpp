@@ -188,6 +188,12 @@ void Presentation::requestScreenshot(std::string path) {
   pendingShots_.push_back(std::move(path));
 }
 
+Presentation::CacheUse Presentation::cacheUse() const {
+  const Backend& b = *backend_;
+  return {b.shapes.bytes() + b.texts.bytes() + b.bases.bytes() + b.textBases.bytes(),
+          b.shapes.budget() + b.texts.budget() + b.bases.budget() + b.textBases.budget()};
+}
+
 Pixels Presentation::readPixels() {
   return backend_->read();
 }

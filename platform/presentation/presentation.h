@@ -46,6 +46,11 @@ class Presentation : public System {
   Pixels readPixels();
   /// Frames drawn so far.
   int64_t framesDrawn() const { return drawn_; }
+  /// The bytes of pixels the drawing keeps between frames, and the most it may keep.
+  struct CacheUse {
+    size_t held = 0, budget = 0;
+  };
+  CacheUse cacheUse() const;
 
   void draw() override;
   void endFrame() override;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -21,21 +19,28 @@ namespace pd {
 
 namespace {
 
-/// Fonts are shared by every engine of the process; they never change once open.
+void closeFont(TTF_Font* f) {
+  TTF_CloseFont(f);
+}
+
+/// Fonts are shared by every engine of the process. Animated texts ask for a new size every
+/// frame, and an open font holds its glyphs and shaping tables (about a megabyte once used),
+/// so only the most recently used stay open.
 class Fonts {
  public:
   static Fonts& get() {
     static Fonts f;
     return f;
   }
-  /// The font at px pixels, with an outline of outline pixels; null when it cannot open.
+  /// The font at px pixels, with an outline of outline pixels; null when it cannot open. It
+  /// stays open at least until two more fonts have been asked for.
   TTF_Font* font(int px, bool bold, int outline, std::string* error = nullptr) {
     if (!ok_) {
       if (error) *error = initError_;
       return nullptr;
     }
-    auto key = std::make_tuple(px, bold, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const std::string key = fmt::format("{} {} {}", px, bold, outline);
+    if (TTF_Font* f = open_.find(key)) return f;
     std::string path = std::string(PEGDROP_FONT_DIR) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
     TTF_Font* f = TTF_OpenFont(path.c_str(), std::max(1, px));
     if (!f) {
@@ -44,18 +49,18 @@ class Fonts {
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    fonts_[key] = f;
-    return f;
+    return open_.put(key, f, kFontBytes);
   }
 
  private:
+  static constexpr size_t kFontBytes = size_t(1) << 20;
   Fonts() {
     ok_ = TTF_WasInit() || TTF_Init() == 0;
     if (!ok_) initError_ = fmt::format("text: {}", TTF_GetError());
   }
   bool ok_ = false;
   std::string initError_;
-  std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+  BoundedCache<TTF_Font, closeFont> open_{16 * kFontBytes};
 };
 
 int textWidth(TTF_Font* f, const std::string& s) {

@@ -1,42 +1,29 @@
+// The desktop's tournament client: the conversation carried over sockets on a thread of its
+// own, so that a slow server never holds up a frame.
 #include <fmt/format.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
-#include "platform/tournament/match_random.h"
 #include "platform/tournament/platform_client.h"
-
-namespace fs = std::filesystem;
-using json = nlohmann::json;
+#include "platform/tournament/server_conversation.h"
 
 namespace pd {
 
 namespace {
 
-constexpr double kVerdictWait = 60;  // seconds an entry is followed before the client gives up
+using Clock = std::chrono::steady_clock;
 
-std::string errorOf(const httplib::Result& r) {
-  if (!r) return fmt::format("the tournament server does not answer ({})", httplib::to_string(r.error()));
-  auto j = json::parse(r->body, nullptr, false);
-  if (j.is_object() && j.contains("error") && j["error"].is_string())
-    return fmt::format("the tournament server refused it: {}", j["error"].get<std::string>());
-  return fmt::format("the tournament server answered {}", r->status);
-}
-
-class HttpPlatformClient : public PlatformClient {
+class SocketTransport : public ServerTransport {
  public:
-  HttpPlatformClient(std::string url, std::string pendingDir)
-      : url_(std::move(url)), pending_(std::move(pendingDir)), thread_([this] { run(); }) {}
-  ~HttpPlatformClient() override {
+  explicit SocketTransport(std::string url) : url_(std::move(url)), thread_([this] { run(); }) {}
+  ~SocketTransport() override {
     {
       std::lock_guard lock(m_);
       stop_ = true;
@@ -45,154 +32,120 @@ class HttpPlatformClient : public PlatformClient {
     thread_.join();
   }
 
-  void requestTicket(const std::string& player) override {
-    queue([this, player] {
-      auto r = client().Post("/api/tickets", json{{"player", player}}.dump(), "application/json");
-      if (r && r->status == 201) {
-        auto j = json::parse(r->body, nullptr, false);
-        if (j.is_object() && j.contains("ticket") && j["ticket"].is_string())
-          return answer("ticket", j["ticket"].get<std::string>());
-      }
-      answer("ticket-refused", errorOf(r));
-    });
+  void send(const ServerRequest& request, std::function<void(ServerReply)> done) override {
+    at(Clock::now(), [this, request, done = std::move(done)] { done(exchange(request)); });
   }
-
-  void sendEntry(const std::string& recording) override {
-    // On disk first: an entry the server has not acknowledged is sent again by the next run.
-    const std::string kept = keep(recording);
-    queue([this, recording, kept] {
-      int64_t id = 0;
-      std::string why;
-      if (!post(recording, kept, id, why)) return answer("unsent", why);
-      follow(id);
-    });
+  void after(double seconds, std::function<void()> fn) override {
+    at(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+       std::move(fn));
   }
+  double now() override { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
-  std::vector<PlatformAnswer> takeAnswers() override {
-    std::lock_guard lock(m_);
-    std::vector<PlatformAnswer> out(answers_.begin(), answers_.end());
-    answers_.clear();
+ private:
+  // One request, bounded in time and size whatever the other end does.
+  ServerReply exchange(const ServerRequest& q) const {
+    httplib::Client c(url_);
+    c.set_connection_timeout(3, 0);
+    c.set_read_timeout(std::chrono::duration<double>(kServerReplyWait));
+    c.set_write_timeout(std::chrono::duration<double>(kServerReplyWait));
+    httplib::Request req;
+    req.method = q.method;
+    req.path = q.path;
+    if (!q.type.empty()) {
+      req.body = q.body;
+      req.set_header("Content-Type", q.type);
+    }
+    ServerReply out;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(kServerReplyWait));
+    bool tooLarge = false, tooSlow = false;
+    req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
+      tooLarge = out.body.size() + n > kMaxServerReplyBytes;
+      tooSlow = Clock::now() > end;
+      if (tooLarge || tooSlow) return false;
+      out.body.append(data, n);
+      return true;
+    };
+    httplib::Response res;
+    httplib::Error err = httplib::Error::Success;
+    const bool sent = c.send(req, res, err);
+    if (tooLarge || tooSlow) {
+      out.body.clear();
+      out.failure = tooLarge ? fmt::format("its answer is longer than {} KiB", kMaxServerReplyBytes >> 10)
+                             : fmt::format("no whole answer within {:.0f} s", kServerReplyWait);
+      return out;
+    }
+    if (!sent) {
+      out.failure = err == httplib::Error::Connection ? "no connection"
+                    : err == httplib::Error::Read ? fmt::format("no answer within {:.0f} s", kServerReplyWait)
+                                                  : httplib::to_string(err);
+      return out;
+    }
+    out.answered = true;
+    out.status = res.status;
     return out;
   }
 
- private:
-  httplib::Client client() const {
-    httplib::Client c(url_);
-    c.set_connection_timeout(3, 0);
-    c.set_read_timeout(10, 0);
-    c.set_write_timeout(10, 0);
-    return c;
-  }
-
-  void answer(std::string kind, std::string text) {
-    // One line each: an answer becomes one line of a recording.
-    for (char& c : text)
-      if (c == '\n' || c == '\r') c = ' ';
-    std::lock_guard lock(m_);
-    answers_.push_back({std::move(kind), std::move(text)});
-  }
-
-  std::string keep(const std::string& recording) {
-    if (pending_.empty()) return {};
-    std::error_code ec;
-    fs::create_directories(pending_, ec);
-    const fs::path p = fs::path(pending_) / fmt::format("entry-{:x}.rec", freshRunSeed());
-    std::ofstream out(p, std::ios::binary);
-    out << recording;
-    return out.flush() ? p.string() : std::string();
-  }
-
-  // Posts the entry; the kept file goes once the server has it (or has refused it for good).
-  bool post(const std::string& recording, const std::string& kept, int64_t& id, std::string& why) {
-    auto r = client().Post("/api/entries", recording, "text/plain");
-    std::error_code ec;
-    if (r && r->status == 202) {
-      auto j = json::parse(r->body, nullptr, false);
-      id = j.is_object() && j.contains("id") && j["id"].is_number_integer() ? j["id"].get<int64_t>() : 0;
-      if (!kept.empty()) fs::remove(kept, ec);
-      return id > 0;
-    }
-    why = errorOf(r);
-    if (r && r->status >= 400 && r->status < 500 && r->status != 429 && !kept.empty()) {
-      fs::create_directories(fs::path(kept).parent_path() / "refused", ec);
-      fs::rename(kept, fs::path(kept).parent_path() / "refused" / fs::path(kept).filename(), ec);
-    }
-    return false;
-  }
-
-  void follow(int64_t id) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kVerdictWait);
-    while (std::chrono::steady_clock::now() < end && !stopping()) {
-      auto r = client().Get(fmt::format("/api/entries/{}", id));
-      if (r && r->status == 200) {
-        auto j = json::parse(r->body, nullptr, false);
-        const std::string status = j.is_object() ? j.value("status", std::string()) : std::string();
-        if (status == "verified")
-          return answer("verified", fmt::format("{} {} {}", j.value("score", 0), j.value("rank", 0), j.value("players", 0)));
-        if (status == "refused") return answer("refused", j.value("reason", std::string("no reason given")));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    answer("refused", fmt::format("the tournament has not decided entry {} yet", id));
-  }
-
-  // Entries an earlier run could not deliver; their answers are not this run's to show.
-  void resendKept() {
-    std::error_code ec;
-    if (pending_.empty() || !fs::is_directory(pending_, ec)) return;
-    for (const auto& f : fs::directory_iterator(pending_, ec)) {
-      if (!f.is_regular_file() || f.path().extension() != ".rec") continue;
-      std::ifstream in(f.path(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      int64_t id = 0;
-      std::string why;
-      if (post(text.str(), f.path().string(), id, why))
-        std::fprintf(stderr, "pegdrop: an entry kept from an earlier run was sent (entry %lld)\n", (long long)id);
-      else
-        std::fprintf(stderr, "pegdrop: an entry kept from an earlier run was not sent: %s\n", why.c_str());
-    }
-  }
-
-  void queue(std::function<void()> job) {
+  void at(Clock::time_point due, std::function<void()> job) {
     {
       std::lock_guard lock(m_);
-      jobs_.push_back(std::move(job));
+      jobs_.emplace(due, std::move(job));
     }
     wake_.notify_all();
   }
-  bool stopping() {
-    std::lock_guard lock(m_);
-    return stop_;
-  }
 
+  // At the end of the run the requests already due still go (an entry on its way reaches the
+  // server before the game exits), each bounded by the reply wait; the later looks do not.
   void run() {
-    resendKept();
+    std::unique_lock lock(m_);
     for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(m_);
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty() || jobs_.begin()->first > Clock::now()) {
         if (stop_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        if (jobs_.empty())
+          wake_.wait(lock);
+        else
+          wake_.wait_until(lock, jobs_.begin()->first);
+        continue;
       }
+      std::function<void()> job = std::move(jobs_.begin()->second);
+      jobs_.erase(jobs_.begin());
+      lock.unlock();
       job();
+      lock.lock();
     }
   }
 
-  std::string url_, pending_;
+  std::string url_;
   std::mutex m_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  std::deque<PlatformAnswer> answers_;
+  std::multimap<Clock::time_point, std::function<void()>> jobs_;  // in order of their moment
   bool stop_ = false;
   std::thread thread_;  // last: it starts once everything above is ready
 };
 
+class HttpPlatformClient : public PlatformClient {
+ public:
+  HttpPlatformClient(std::string url, std::string pendingDir)
+      : conversation_(transport_, std::move(pendingDir),
+                      [](const std::string& line) { std::fprintf(stderr, "pegdrop: %s\n", line.c_str()); }),
+        transport_(std::move(url)) {
+    conversation_.resendKept();
+  }
+
+  void requestTicket(const std::string& player) override { conversation_.requestTicket(player); }
+  void sendEntry(const std::string& recording) override { conversation_.sendEntry(recording); }
+  std::vector<PlatformAnswer> takeAnswers() override { return conversation_.takeAnswers(); }
+
+ private:
+  // The transport goes first: its thread has stopped before the conversation it calls back goes.
+  ServerConversation conversation_;
+  SocketTransport transport_;
+};
+
 }  // namespace
 
-std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url, const std::string& pendingDir) {
+std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url,
+                                                       const std::string& pendingDir) {
   return std::make_unique<HttpPlatformClient>(url, pendingDir);
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "platform/download/recording_download.h"
@@ -154,8 +155,9 @@ void buildView(GameObject& root, PlatformPanel& p) {
     }
     // The first line a size larger than the rest, and the room for it.
     const float h = i == 0 ? kLineH + 16 : kLineH;
-    label(panel, fmt::format("line{}", i), p.lines[i], i == 0 ? 46 : 26, {0, y - h / 2}, {kInner, h},
-          i == 0 ? kGold : Color{});
+    Text& t = label(panel, fmt::format("line{}", i), p.lines[i], i == 0 ? 46 : 26, {0, y - h / 2}, {kInner, h},
+                    i == 0 ? kGold : Color{});
+    if (int(i) == p.liveLine) p.liveLabel = &t;
     y -= h;
   }
   if (!p.chart.empty()) {
@@ -189,6 +191,15 @@ Tournament* PlatformPanel::tournament() const {
   return engine().service<Tournament>();
 }
 
+void PlatformPanel::update() {
+  const Tournament* t = liveLabel ? tournament() : nullptr;
+  if (!t) return;
+  if (std::string now = liveText(*t); now != liveLabel->text()) {
+    lines[size_t(liveLine)] = now;
+    liveLabel->setText(std::move(now));
+  }
+}
+
 bool PlatformPanel::press(const std::string& text) {
   for (const auto* list : {&buttons, &footButtons})
     for (const Button& b : *list)
@@ -212,6 +223,10 @@ void PlatformLobby::setUp(Tournament& t) {
   if (int64_t n = t.journal().count(); n > 0) lines.push_back(fmt::format("Matches played: {}", n));
   if (auto last = t.journal().recent(1); !last.empty()) lines.push_back("Last match: " + describe(last[0]));
   if (std::string p = journalProblem(t.journal()); !p.empty()) lines.push_back(p);
+  if (t.submitMode().answer == SubmitMode::Answer::Server) {
+    liveLine = int(lines.size());
+    lines.push_back(liveText(t));
+  }
   buttons = {{"Play match", PD_NAME(PlatformLobby, ClickOnPlayMatch)},
              {"Progression room", PD_NAME(PlatformLobby, ClickOnProgressionRoom)},
              {"Leave", PD_NAME(PlatformLobby, ClickOnLeave), true}};
@@ -242,7 +257,12 @@ void PlatformResults::setUp(Tournament& t) {
     if (!r->level.empty()) lines.push_back(r->level);
     tallyAfter = lines.size();
     tally = r->tally;
-    if (r->recorded) {
+    if (r->match == t.ticketMatch() && t.submitMode().answer == SubmitMode::Answer::Server) {
+      // The tournament's rank, not the journal's.
+      liveLine = int(lines.size());
+      lines.push_back(liveText(t));
+      if (auto best = t.journal().best()) lines.push_back("Your best: " + groupedNumber(*best));
+    } else if (r->recorded) {
       lines.push_back(fmt::format("Rank {} of {}", r->standing.rank, r->standing.of));
       auto best = t.journal().best();
       if (best && *best == r->score && r->standing.of > 1)
@@ -283,6 +303,43 @@ void PlatformResults::ClickOnMenu() {
 
 void PlatformResults::ClickOnDownloadRecording() {
   if (auto* d = engine().service<RecordingDownload>()) d->request();
+}
+
+namespace {
+
+// Texts of the live lines fit one line of the panel; the log has them whole.
+constexpr size_t kLiveRoom = 60;
+
+std::string fitted(std::string text) {
+  if (text.size() > kLiveRoom) text = text.substr(0, kLiveRoom - 3) + "...";
+  return text;
+}
+
+// The gist of why no ticket came.
+std::string ticketGist(const std::string& why) {
+  static constexpr const char* kKnown[][2] = {
+      {"the tournament server cannot be reached", "The tournament server cannot be reached"},
+      {"the tournament server's answer is unreadable", "The tournament server's answer is unreadable"},
+      {"the tournament's ticket is unreadable", "The tournament's ticket is unreadable"},
+      {"the tournament server answered ", nullptr},
+  };
+  for (const auto& [start, gist] : kKnown)
+    if (why.rfind(start, 0) == 0) return gist ? gist : "No ticket: the server answered " + why.substr(std::strlen(start));
+  const std::string refused = "the tournament server refused it: ";
+  return fitted("No ticket: " + (why.rfind(refused, 0) == 0 ? why.substr(refused.size()) : why));
+}
+
+}  // namespace
+
+std::string PlatformLobby::liveText(const Tournament& t) const {
+  if (t.fetchingTicket()) return "Fetching a ticket...";
+  if (const std::string& why = t.ticketProblem(); !why.empty()) return ticketGist(why);
+  if (t.ticketMatch() > 0) return "Practice: this run's tournament match is played";
+  return "Play match fetches a ticket from the tournament";
+}
+
+std::string PlatformResults::liveText(const Tournament& t) const {
+  return t.entryVerdict().empty() ? std::string("The entry was not sent") : fitted(t.entryVerdict());
 }
 
 void PlatformProgressionRoom::setUp(Tournament& t) {

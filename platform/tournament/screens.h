@@ -19,6 +19,7 @@
 namespace pd {
 
 class Engine;
+class Text;
 class Tournament;
 
 class PlatformPanel : public Component {
@@ -46,13 +47,22 @@ class PlatformPanel : public Component {
   /// else, so a recording's touches land on the same buttons where a build offers none.
   std::vector<Button> footButtons;
 
+  /// The line (its index in lines) that follows the platform's state while the screen shows;
+  /// none when negative.
+  int liveLine = -1;
+  /// Where the live line is drawn (set when the widgets are made).
+  Text* liveLabel = nullptr;
+
   /// Fills the lines and buttons from the platform's state and registers the handlers.
   virtual void setUp(Tournament& t) = 0;
+  void update() override;
   /// Presses the button with this label, as a click does; false when there is none.
   bool press(const std::string& label);
 
  protected:
   Tournament* tournament() const;
+  /// The live line's text for the platform's state now.
+  virtual std::string liveText(const Tournament&) const { return {}; }
 };
 
 class PlatformLobby : public PlatformPanel {
@@ -61,6 +71,10 @@ class PlatformLobby : public PlatformPanel {
   void ClickOnPlayMatch();
   void ClickOnProgressionRoom();
   void ClickOnLeave();
+
+ protected:
+  // Against a server: fetching a ticket, why none came, or what the next match is.
+  std::string liveText(const Tournament& t) const override;
 };
 
 class PlatformResults : public PlatformPanel {
@@ -70,6 +84,10 @@ class PlatformResults : public PlatformPanel {
   void ClickOnContinue();
   void ClickOnMenu();
   void ClickOnDownloadRecording();
+
+ protected:
+  // The server's verdict on the match's entry, which may come while the results show.
+  std::string liveText(const Tournament& t) const override;
 };
 
 class PlatformProgressionRoom : public PlatformPanel {

@@ -62,6 +62,7 @@ bool Tournament::raise(PlatformEvent e) {
       ticketMatch_ == 0) {
     if (!ticketRequested_) {
       ticketRequested_ = true;
+      ticketProblem_.clear();
       engine_.trace().event("platform", {{"op", "ticket-request"}});
       if (client_) client_->requestTicket(player_);
     }
@@ -102,8 +103,10 @@ void Tournament::submitScore(int32_t score, SuccessFn onSuccess, FailureFn onFai
   engine_.trace().event("platform", {{"op", "submit"}, {"score", score}});
   submitted_.push_back({match_.number, score});
   if (mode_.answer == SubmitMode::Answer::None) return;  // the platform never answers
-  if (mode_.answer == SubmitMode::Answer::Server)
+  if (mode_.answer == SubmitMode::Answer::Server) {
     entryWanted_ = ticketMatch_ == match_.number && match_.number > 0;
+    if (entryWanted_) verdict_ = "Waiting for the tournament's verdict...";
+  }
   // A server's answer comes as input, never by the clock.
   const double due =
       mode_.answer == SubmitMode::Answer::Server ? 1e300 : engine_.time().realtime() + latency_;
@@ -137,10 +140,12 @@ std::string Tournament::takeAnswer(const std::vector<std::string>& args) {
     ticketRequested_ = false;
     MatchTicket t;
     if (kind == "ticket-refused") {
+      ticketProblem_ = text;
       engine_.log().warning("No ticket from the tournament: " + text);
       return {};
     }
     if (auto problem = parseTicket(text, t)) {
+      ticketProblem_ = "the tournament's ticket is unreadable: " + *problem;
       engine_.log().warning("The tournament's ticket is unreadable: " + *problem);
       return {};
     }
@@ -162,6 +167,7 @@ void Tournament::answerEntry(const std::string& kind, const std::string& text) {
   const bool alive = !p.owner || *p.owner;
   if (kind != "verified") {
     const std::string reason = kind == "unsent" ? text : "the tournament refused the entry: " + text;
+    verdict_ = (kind == "unsent" ? "Not sent: " : "Refused: ") + text;
     engine_.trace().event("platform", {{"op", "failure"}, {"reason", reason}});
     if (alive && p.onFailure) p.onFailure(reason);
     return;
@@ -169,6 +175,7 @@ void Tournament::answerEntry(const std::string& kind, const std::string& text) {
   int32_t score = 0;
   int rank = 0, players = 0;
   std::sscanf(text.c_str(), "%d %d %d", &score, &rank, &players);
+  verdict_ = fmt::format("Verified: rank {} of {} in the tournament", rank, players);
   if (std::string err = recordScore(p.score, p.match, p.level, p.tally); !err.empty())
     engine_.log().warning(fmt::format("Score {} was verified but not kept in the journal: {}", p.score, err));
   if (lastResult_ && lastResult_->match == p.match.number) lastResult_->standing = {rank, players};

@@ -163,6 +163,11 @@ class Tournament : public System {
   void sendEntry(const std::string& recording);
   /// Waiting for a ticket before the match begins.
   bool fetchingTicket() const { return ticketRequested_; }
+  /// Why the last ticket asked for did not come; empty once one is asked for again.
+  const std::string& ticketProblem() const { return ticketProblem_; }
+  /// What the server made of the entry of the ticket's match, for the player: waiting for it,
+  /// verified with its rank, or not counted and why; empty before the entry is sent.
+  const std::string& entryVerdict() const { return verdict_; }
   void pollInput(std::vector<InputEvent>& out) override;
   Engine& engine() const { return engine_; }
 
@@ -208,6 +213,7 @@ class Tournament : public System {
   std::unique_ptr<PlatformClient> client_;
   std::string player_;
   bool ticketRequested_ = false, entryWanted_ = false;
+  std::string ticketProblem_, verdict_;
 };
 
 }  // namespace pd

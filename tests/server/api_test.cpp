@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -147,6 +149,37 @@ TEST(Api, EntriesBeyondTheLimitsAreRefusedWith429) {
   for (const std::string* t : {&t1, &t1, &t1, &t2, &t2})
     statuses.push_back(c.Post("/api/entries", pdtest::bareEntry(*t, ++frames), "text/plain")->status);
   EXPECT_EQ(statuses, (std::vector<int>{202, 202, 429, 202, 429}));
+}
+
+// The game's page served at /play/ is marked as this tournament's; its other files go as they
+// are, and a page from elsewhere may call the API.
+TEST(Api, ThePlayPageIsMarkedAndTheApiOpenToOtherOrigins) {
+  pdtest::TempDir dir;
+  std::filesystem::create_directories(dir / "web");
+  const std::string page = "<!doctype html>\n<html>\n<head>\n<title>pegdrop</title>\n</head><body></body></html>\n";
+  std::ofstream(dir / "web/index.html") << page;
+  std::ofstream(dir / "web/pegdrop.js") << "var head = '<head>';\n";
+  ApiConfig config;
+  config.webDir = dir / "web";
+  LiveApi live(dir, config);
+  auto c = live.client();
+  for (const char* path : {"/play/", "/play/index.html"}) {
+    auto r = c.Get(path);
+    ASSERT_TRUE(r && r->status == 200) << path;
+    EXPECT_EQ(r->body, markedPage(page)) << path;
+    EXPECT_NE(r->body.find(std::string("<head>\n") + kTournamentMark), std::string::npos) << r->body;
+  }
+  EXPECT_EQ(c.Get("/play/pegdrop.js")->body, "var head = '<head>';\n");
+  EXPECT_EQ(markedPage("no head here"), "no head here");
+
+  httplib::Headers from{{"Origin", "http://elsewhere.test"}};
+  auto t = c.Post("/api/tickets", from, R"({"player": "dee"})", "application/json");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->get_header_value("Access-Control-Allow-Origin"), "*");
+  auto pre = c.Options("/api/tickets", {{"Origin", "http://elsewhere.test"}, {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(pre);
+  EXPECT_EQ(pre->status, 204);
+  EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Content-Type"), std::string::npos);
 }
 
 }  // namespace

@@ -54,6 +54,45 @@ test('the menu loads with no console error and the help pages by a swipe', async
   }
 });
 
+test('the canvas fills the viewport and letterboxes the screen centred, through rotations and resizes', async () => {
+  const { page, log, close } = await phoneAt();
+  try {
+    await waitForScene(page, 'Menu');
+    // A phone upright, turned on its side, and a smaller one (CSS pixels; 3 device pixels each).
+    for (const [width, height] of [[390, 844], [844, 390], [360, 800]]) {
+      await page.setViewportSize({ width, height });
+      // Until the game has drawn a frame at the new size.
+      const fitted = ({ w, h }) => {
+        const c = document.getElementById('canvas');
+        const s = window.pegdrop.screen;
+        return c.width === w && c.height === h && s && Math.abs(s.scale - Math.min(w / 540, h / 960)) < 1e-3;
+      };
+      await page.waitForFunction(fitted, { w: width * 3, h: height * 3 }, { timeout: 10000 }).catch(() => {});
+      const got = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const box = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, box: [box.left, box.top, box.width, box.height], screen: window.pegdrop.screen };
+      });
+      const what = `${width}x${height}`;
+      assert.deepStrictEqual(got.box, [0, 0, width, height], `${what}: the canvas covers the viewport`);
+      assert.deepStrictEqual([got.w, got.h], [width * 3, height * 3], `${what}: at the device pixel ratio`);
+      const scale = Math.min(got.w / 540, got.h / 960);
+      assert.ok(Math.abs(got.screen.scale - scale) < 1e-3, `${what}: the screen as large as fits (${got.screen.scale})`);
+      assert.ok(Math.abs(got.screen.left - (got.w - 540 * scale) / 2) <= 1, `${what}: centred across`);
+      assert.ok(Math.abs(got.screen.top - (got.h - 960 * scale) / 2) <= 1, `${what}: centred down`);
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: path.join(shots, `menu-${what}.png`) });
+      // A tap still lands on what it touches.
+      await tapButton(page, 'DisplayHelpPanel');
+      await tapButton(page, 'CloseHelpPanel');
+      await page.waitForTimeout(800);
+    }
+    assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+  }
+});
+
 test('a setting changed by touch is kept across a reload', async () => {
   const { page, log, close } = await phoneAt();
   try {
@@ -76,12 +115,7 @@ test('a setting changed by touch is kept across a reload', async () => {
   }
 });
 
-// Todo: a touch on an in-match button (the tally's "Submit score", the quit button) fires the
-// cannon in the page instead of pressing it; the menus' and the platform's buttons take touches.
-test('a match is played by swipes and taps to its results', {
-  timeout: 300000,
-  todo: 'in-match buttons do not take a touch in the page yet',
-}, async () => {
+test('a match is played by swipes and taps to its results', { timeout: 300000 }, async () => {
   const { page, log, close } = await phoneAt('?seed=5');
   try {
     await waitForScene(page, 'Menu');
@@ -90,6 +124,16 @@ test('a match is played by swipes and taps to its results', {
     await waitForScene(page, 'Game');
     await log.waitForLine(/^totalPegsInLevel/);
     await page.waitForTimeout(3500);  // the countdown
+    // The match's own buttons take their touches, and fire no ball: the settings gear and its
+    // panel's close, the quit button and the dialog's stay.
+    const ballsFired = () => log.lines.filter((l) => l === 'ballsInScene: 1').length;
+    await tapButton(page, 'ClickOnSettingsButton');
+    await tapButton(page, 'ClickOnCloseSettingsPanel');
+    await page.waitForTimeout(800);  // the panel pops out
+    await tapButton(page, 'ClickOnQuitButton');
+    await tapButton(page, 'ClickOnCancelQuitButton');
+    await page.waitForTimeout(800);
+    assert.strictEqual(ballsFired(), 0, 'no ball fired by the taps on buttons');
     const middle = { x: 195, y: 500 };
     // Shot after shot until the match ends (balls or clock): turn the cannon with a sideways
     // swipe, then fire with a press that does not swipe.

@@ -22,17 +22,23 @@ TEST(PageArguments, ParametersBecomeOptionsThatStartTheRun) {
       {"bot=0", {}},
       {"se%65d=7", {"--seed", "7"}},
       {"seed=3&&utm_source=x", {"--seed", "3"}},
+      {"player=Ann+Lee&tournament=http://127.0.0.1:8080", {"--platform-url", "http://127.0.0.1:8080", "--player", "Ann Lee"}},
   };
   for (auto& [query, args] : table) {
     PageArguments p = pageArguments(query);
     EXPECT_TRUE(p.problems.empty()) << query << ": " << (p.problems.empty() ? "" : p.problems[0]);
     EXPECT_EQ(p.args, withPageDefaults(args)) << query;
   }
+  // A page the tournament served plays against it, unless told otherwise.
+  const std::string served = "http://10.0.0.2:8080";
+  EXPECT_EQ(pageArguments("bot=1", served).args, withPageDefaults({"--bot", "--platform-url", served}));
+  EXPECT_EQ(pageArguments("tournament=off", served).args, withPageDefaults({}));
+  EXPECT_EQ(pageArguments("tournament=http://h:1", served).args, withPageDefaults({"--platform-url", "http://h:1"}));
   EXPECT_EQ(pageArguments("seed=3&utm_source=x").unknown, std::vector<std::string>{"utm_source"});
 }
 
 TEST(PageArguments, BadParametersAreNamedWithTheirProblem) {
-  const std::pair<const char*, const char*> table[] = {
+  const std::pair<std::string, const char*> table[] = {
       {"seed=abc", "page parameter seed: 'abc' is not a whole number"},
       {"seed=-1", "page parameter seed: '-1'"},
       {"seed=18446744073709551616", "is not a whole number"},
@@ -41,6 +47,10 @@ TEST(PageArguments, BadParametersAreNamedWithTheirProblem) {
       {"bot=yes", "page parameter bot: 'yes' is not 1 or 0"},
       {"seed=%4", "a broken %-escape"},
       {"seed=%zz", "a broken %-escape"},
+      {"tournament=ftp://h:1", "page parameter tournament: 'ftp://h:1': a tournament server's address starts with http://"},
+      {"tournament=http://h:1/api", "is http://HOST:PORT, with nothing after it"},
+      {"player=", "page parameter player: a name is 1 to 32 bytes"},
+      {"player=" + std::string(33, 'x'), "a name is 1 to 32 bytes"},
   };
   for (auto& [query, message] : table) {
     PageArguments p = pageArguments(query);

@@ -69,11 +69,19 @@ WindowView withTouchScreen() {
   v.touchScreen = true;
   return v;
 }
-// A landscape window: the portrait screen in the middle, bars of 270 points on each side.
+// A landscape window: the portrait screen in the middle, bars of 270 points on each side; a
+// frame drawn, so the renderer's viewport (what a finger is a fraction of) is the screen.
 WindowView letterboxed() {
   WindowView v;
-  v.windowSize = {1080, 960};
   v.origin = {270, 0};
+  v.fingerOrigin = {270, 0};
+  return v;
+}
+// The same before its first frame: the viewport is still the whole window.
+WindowView letterboxedUndrawn() {
+  WindowView v = letterboxed();
+  v.fingerOrigin = {};
+  v.fingerSize = {1080, 960};
   return v;
 }
 // A high-density display: two output pixels a point, the screen drawn at twice its size.
@@ -81,6 +89,7 @@ WindowView dense() {
   WindowView v;
   v.density = 2;
   v.scale = 2;
+  v.fingerSize = {1080, 1920};
   return v;
 }
 
@@ -119,7 +128,7 @@ TEST(WindowEvents, SdlEventsBecomeTheGamesInput) {
        portrait(),
        {button(SDL_MOUSEBUTTONUP, 10, 20)},
        {at(K::MouseMove, 10, 20), at(K::MouseUp, 10, 20)}},
-      {"fingers take the smallest free number, at their fraction of the window",
+      {"fingers take the smallest free number, at their fraction of the screen",
        portrait(),
        {finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 12, 0.1f, 0.1f),
         finger(SDL_FINGERUP, 77, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 5, 1, 1), finger(SDL_FINGERMOTION, 12, 0, 0)},
@@ -134,10 +143,18 @@ TEST(WindowEvents, SdlEventsBecomeTheGamesInput) {
        {motion(100, 500), motion(400, 500), motion(1000, 500), finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)},
        {at(K::MouseMove, 0, 500), at(K::MouseMove, 130, 500), at(K::MouseMove, 540, 500),
         at(K::TouchDown, 270, 480, 0)}},
+      {"a finger is a fraction of the letterboxed screen once a frame is drawn, not of the window",
+       letterboxed(),
+       {finger(SDL_FINGERDOWN, 1, 0.1f, 0.25f), finger(SDL_FINGERDOWN, 2, 1, 1)},
+       {at(K::TouchDown, 54, 240, 0), at(K::TouchDown, 540, 960, 1)}},
+      {"before the first frame a finger is a fraction of the whole window",
+       letterboxedUndrawn(),
+       {finger(SDL_FINGERDOWN, 1, 0.3f, 0.25f), finger(SDL_FINGERDOWN, 2, 0.1f, 0.5f)},
+       {at(K::TouchDown, 54, 240, 0), at(K::TouchDown, 0, 480, 1)}},
       {"a dense display maps points through its output pixels",
        dense(),
-       {motion(100, 200)},
-       {at(K::MouseMove, 100, 200)}},
+       {motion(100, 200), finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f)},
+       {at(K::MouseMove, 100, 200), at(K::TouchDown, 135, 480, 0)}},
       {"keys by name; of the repeats of a held key only the arrows' count",
        portrait(),
        {key(SDLK_SPACE), key(SDLK_SPACE, true), key(SDLK_LEFT), key(SDLK_LEFT, true), key(SDLK_RIGHT, true),

@@ -183,4 +183,32 @@ TEST_F(DrawFixture, HeadlessASceneSwitchDrawsItsFadeOnlyForAPictureOfIt) {
   }
 }
 
+// A panel that grows every frame and a score that counts up make new pictures every frame;
+// what the drawing keeps of them stays within its budget.
+TEST_F(DrawFixture, AnimatedSizesAndTextsKeepTheCachesWithinTheirBudget) {
+  install(540, 960);
+  auto& canvas = e.create("hud");
+  canvas.add<pd::Canvas>();
+  auto& panel = e.create("panel", &canvas);
+  auto& rect = panel.add<pd::RectTransform>();
+  auto& img = panel.add<pd::Image>();
+  img.sprite = pd::Sprite{pd::SpriteShape::RoundedRect};
+  img.borderWidth = 3;
+  auto& score = e.create("scoreUI", &canvas);
+  score.add<pd::RectTransform>().anchorAt({0.5f, 0.2f}, {500, 120});
+  auto& text = score.add<pd::Text>("0", 90);
+  text.outlineWidth = 4;
+  auto& p = *e.service<pd::Presentation>();
+  size_t most = 0;
+  for (int i = 0; i < 40; ++i) {
+    rect.anchorAt({0.5f, 0.5f}, {300.f + 6 * i, 320.f + 8 * i});
+    text.setText(std::to_string(1000 + 137 * i));
+    p.drawFrame();
+    const auto use = p.cacheUse();
+    ASSERT_LE(use.held, use.budget) << "frame " << i;
+    most = std::max(most, use.held);
+  }
+  EXPECT_GT(most, p.cacheUse().budget / 2);  // the budget, not the run, was the limit
+}
+
 }  // namespace
