@@ -13,6 +13,7 @@
 #include "core/sound_numbers.h"
 #include "physics/ball_controller.h"
 #include "physics/trajectory_point.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/script_commands.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -61,11 +62,10 @@ void CannonController::onCreate() {
   currentBall = nullptr;
   projectileSpeed = 0;
   engine().automation().set(pd::command::kAim, [this](const std::vector<std::string>& args) -> std::string {
-    if (args.size() != 1) return "aim: expected one angle in degrees";
-    char* end = nullptr;
-    const float deg = std::strtof(args[0].c_str(), &end);
-    if (end == args[0].c_str() || *end != '\0' || !std::isfinite(deg))
-      return fmt::format("aim: '{}' is not an angle in degrees", args[0]);
+    // Read as the script reads it; the engine puts the command's name before a problem.
+    float deg = 0;
+    if (args.size() != 1) return "expected one angle in degrees";
+    if (!pd::readNumber(args[0], deg)) return fmt::format("'{}' is not an angle in degrees", args[0]);
     SetAim(deg);
     return {};
   });

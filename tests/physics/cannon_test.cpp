@@ -78,7 +78,9 @@ TEST_F(CannonTest, ShotLaunchesAlongTheBarrelAndTakesABall) {
 }
 
 TEST_F(CannonTest, ArrowsTurnInFineStepsAndSpaceFiresUnlessAPanelIsOpen) {
-  auto key = [&](const char* name) { b.e.frame({InputEvent{InputEvent::Kind::Key, 0, {}, name}}, pdtest::kFrame); };
+  auto key = [&](const char* name) {
+    b.e.frame({InputEvent{InputEvent::Kind::Key, 0, {}, name}}, pdtest::kFrame);
+  };
   cannon->SetAim(-90);
   for (int i = 0; i < 3; ++i) key("Right");
   EXPECT_FLOAT_EQ(cannon->Aim(), -90 + 3 * CannonController::kKeyAimStep);
@@ -274,7 +276,9 @@ TEST_F(CannonTest, ScriptAimSetsTheAngleAndRefusesBadInput) {
   EXPECT_NEAR(cannon->Aim(), -165, 1e-4) << "past the left limit stops at it";
   EXPECT_EQ((*aim)({"10"}), "");
   EXPECT_NEAR(cannon->Aim(), -15, 1e-4);
-  EXPECT_NE((*aim)({"left"}), "");
+  EXPECT_EQ((*aim)({"left"}), "'left' is not an angle in degrees");  // the engine names the command
+  for (const char* unlike : {"0x10", "+5", "inf", " 5"})
+    EXPECT_NE((*aim)({unlike}), "") << "the script refuses it";
   EXPECT_NE((*aim)({}), "");
   EXPECT_NEAR(cannon->Aim(), -15, 1e-4);
 }
