@@ -94,6 +94,29 @@ EM_JS(int, pageOpenTab, (const char* url), {
   return allowed ? 1 : 0;
 });
 
+// The touches the browser took away (touchcancel), until SDL's report of their end is read.
+EM_JS(void, pageWatchTakenTouches, (), {
+  if (typeof document === 'undefined' || Module.pegdropTakenTouches) return;
+  var taken = Module.pegdropTakenTouches = {};
+  var mark = function(value) {
+    return function(e) {
+      for (var i = 0; i < e.changedTouches.length; ++i) {
+        if (value) taken[e.changedTouches[i].identifier] = true;
+        else delete taken[e.changedTouches[i].identifier];
+      }
+    };
+  };
+  document.addEventListener('touchcancel', mark(true), true);
+  document.addEventListener('touchstart', mark(false), true);  // a number used again
+});
+
+EM_JS(int, pageTakeTakenTouch, (double id), {
+  var taken = Module.pegdropTakenTouches;
+  if (!taken || !taken[id]) return 0;
+  delete taken[id];
+  return 1;
+});
+
 EM_JS(int, pageVibrate, (int ms), {
   if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return 0;
   try {
@@ -266,6 +289,14 @@ bool openTab(const std::string& url) {
 
 bool vibrate(int ms) {
   return pageVibrate(ms) != 0;
+}
+
+void watchTakenTouches() {
+  pageWatchTakenTouches();
+}
+
+bool takeTakenTouch(long long id) {
+  return pageTakeTakenTouch(double(id)) != 0;
 }
 
 bool keyboardLikely() {

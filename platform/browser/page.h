@@ -33,6 +33,11 @@ bool openTab(const std::string& url);
 /// Vibrates for ms milliseconds; false where the page cannot vibrate.
 bool vibrate(int ms);
 
+/// Starts telling the touches the browser takes away (a system gesture, an alert) from lifts.
+void watchTakenTouches();
+/// True once for a touch (by its identifier) the browser took away.
+bool takeTakenTouch(long long id);
+
 /// The page is shown on a desktop (a mouse that hovers, so a keyboard too), not a phone.
 bool keyboardLikely();
 

@@ -43,7 +43,10 @@ class PageLoop {
         backend_(backend),
         input_(backend),
         kept_(storage_, kPageStoragePrefix, pageKeptFolders()),
-        ended_(std::move(ended)) {}
+        ended_(std::move(ended)) {
+    page::watchTakenTouches();
+    input_.events().setTakenAway([](SDL_FingerID f) { return page::takeTakenTouch(f); });
+  }
 
   void animationFrame() {
     const double now = emscripten_get_now() / 1000.0;

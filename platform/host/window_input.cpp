@@ -80,7 +80,10 @@ bool WindowEvents::map(const SDL_Event& ev, const WindowView& view, std::vector<
       const Vec2 p = view.fingerToScreen({ev.tfinger.x, ev.tfinger.y});
       const int id = fingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
       if (id < 0) break;
-      const K k = ev.type == SDL_FINGERDOWN ? K::TouchDown : ev.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
+      const K k = ev.type == SDL_FINGERDOWN ? K::TouchDown
+                  : ev.type != SDL_FINGERUP     ? K::TouchMove
+                  : takenAway_ && takenAway_(ev.tfinger.fingerId) ? K::TouchCancel
+                                                                  : K::TouchUp;
       out.push_back(InputEvent::at(k, p, id));
       if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
       break;

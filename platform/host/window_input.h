@@ -4,6 +4,7 @@
 // (WindowEvents) reads nothing but the event and the window's view, so it runs without a display.
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -39,9 +40,13 @@ class WindowEvents {
  public:
   /// Appends what ev means to the game to out; false when it closes the window.
   bool map(const SDL_Event& ev, const WindowView& view, std::vector<InputEvent>& out);
+  /// SDL reports a touch the system took away (a page's touchcancel) as a lift, which would fire
+  /// like a tap; where the host can tell such a finger, its end becomes a cancel.
+  void setTakenAway(std::function<bool(SDL_FingerID)> takenAway) { takenAway_ = std::move(takenAway); }
 
  private:
   int fingerId(SDL_FingerID f, bool begin);
+  std::function<bool(SDL_FingerID)> takenAway_;
   std::map<SDL_FingerID, int> fingers_;
   bool mouseTouch_ = false;  // the mouse button stands in for finger 0 and is down
 };
@@ -52,6 +57,7 @@ class WindowInput {
 
   /// Polls SDL; false when the window was closed.
   bool poll(std::vector<InputEvent>& out);
+  WindowEvents& events() { return events_; }
 
  private:
   WindowView view() const;

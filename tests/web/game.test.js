@@ -157,13 +157,26 @@ test('a match is played by swipes and taps to its results', { timeout: 300000 },
     // panel's close, the quit button and the dialog's stay.
     const ballsFired = () => log.lines.filter((l) => l === 'ballsInScene: 1').length;
     await tapButton(page, 'ClickOnSettingsButton');
+    await page.waitForTimeout(800);  // the panel pops in
     await tapButton(page, 'ClickOnCloseSettingsPanel');
     await page.waitForTimeout(800);  // the panel pops out
     await tapButton(page, 'ClickOnQuitButton');
+    await page.waitForTimeout(800);
     await tapButton(page, 'ClickOnCancelQuitButton');
     await page.waitForTimeout(800);
-    assert.strictEqual(ballsFired(), 0, 'no ball fired by the taps on buttons');
     const middle = { x: 195, y: 500 };
+    // A touch the browser takes away (a system gesture) is no tap: it fires nothing.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...middle, id: 1 }] });
+    await page.waitForTimeout(400);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+    await cdp.detach();
+    await page.waitForTimeout(800);
+    // The library's own touch handler asks to cancel every touch event; the browser notes that
+    // it ignores that for a touchcancel, which cannot be cancelled. A notice, not a fault.
+    const notice = /cancel a touchcancel event with cancelable=false/;
+    log.errors.splice(0, log.errors.length, ...log.errors.filter((e) => !notice.test(e)));
+    assert.strictEqual(ballsFired(), 0, 'no ball fired by the taps on buttons or a cancelled touch');
     // Shot after shot until the match ends (balls or clock): turn the cannon with a sideways
     // swipe, then fire with a press that does not swipe.
     for (let shot = 0; !(await locate(page, 'ClickOnSubmitButton')); shot++) {

@@ -170,6 +170,19 @@ TEST(WindowEvents, SdlEventsBecomeTheGamesInput) {
   }
 }
 
+TEST(WindowEvents, AFingerTheSystemTookAwayEndsAsACancelNeverATap) {
+  WindowEvents mapping;
+  mapping.setTakenAway([](SDL_FingerID f) { return f == 7; });
+  std::vector<InputEvent> got;
+  for (const SDL_Event& e : {finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 8, 0.25f, 0.25f),
+                             finger(SDL_FINGERUP, 7, 0.5f, 0.5f), finger(SDL_FINGERUP, 8, 0.25f, 0.25f)})
+    EXPECT_TRUE(mapping.map(e, portrait(), got));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[2].kind, K::TouchCancel);
+  EXPECT_EQ(got[2].id, 0);
+  EXPECT_EQ(got[3].kind, K::TouchUp);
+}
+
 TEST(WindowEvents, ClosingTheWindowIsNoInput) {
   WindowEvents mapping;
   std::vector<InputEvent> got;
