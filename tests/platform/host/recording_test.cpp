@@ -190,6 +190,9 @@ TEST(Recording, MalformedCommentsNameTheirLine) {
       {"# pegdrop recording 1\n# input --level a.json\n", nullptr},
       {"# pegdrop recording 1\n# input --trace a.json\n", "input takes --level FILE or --sounds FOLDER"},
       {"# pegdrop recording 1\n# input --level a\x1b]0;x\n", "input takes"},
+      // A refused word is shown with its control bytes escaped, never acting on a terminal.
+      {"# pegdrop recording 1\n# option --\x1b[2J\n", "line 2: --\\x1b[2J is not an option"},
+      {"# pegdrop recording 1\n# option --seed 1\x1b[31m\n", "--seed: '1\\x1b[31m' is not a whole number"},
   };
   for (const Case& c : cases) {
     RecordingInfo info;
