@@ -1,7 +1,7 @@
 #include "app/bot_nearby.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace pegdrop::bot {
 
@@ -76,11 +76,21 @@ Nearby::Nearby(const Board& b) : key_(keyOf(b)) {
   measureClearances(slack);
 }
 
+namespace {
+
+// A float's bits (the browser build's standard library has no std::bit_cast yet).
+uint32_t bitsOf(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
 std::vector<uint32_t> Nearby::keyOf(const Board& b) {
-  std::vector<uint32_t> key{std::bit_cast<uint32_t>(b.ballRadius)};
+  std::vector<uint32_t> key{bitsOf(b.ballRadius)};
   for (const Obstacle& o : b.obstacles)
-    for (float x : {o.a.x, o.a.y, o.b.x, o.b.y, o.radius, o.circle ? 1.f : 0.f})
-      key.push_back(std::bit_cast<uint32_t>(x));
+    for (float x : {o.a.x, o.a.y, o.b.x, o.b.y, o.radius, o.circle ? 1.f : 0.f}) key.push_back(bitsOf(x));
   return key;
 }
 

@@ -2,6 +2,7 @@
 // 35 aiming dots and a particle burst with a score pop-up.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -108,5 +109,27 @@ void BM_DrawFullBoard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFullBoard)->Unit(benchmark::kMillisecond);
+
+/// The same frame in a 540 x 960 window, shown: the window's own renderer (SDL's software one
+/// where there is no graphics device) and its present. Needs a display (e.g. under xvfb-run).
+/// Target for the processor time: at most 2 ms.
+void BM_DrawFullBoardInAWindow(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  Engine e;
+  installPresentation(e, {.headless = false, .width = 540, .height = 960});
+  buildBoard(e);
+  auto& p = *e.service<Presentation>();
+  p.drawFrame();
+  p.endFrame();
+  for (auto _ : state) {
+    p.drawFrame();
+    p.endFrame();
+  }
+}
+BENCHMARK(BM_DrawFullBoardInAWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

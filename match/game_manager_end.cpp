@@ -49,8 +49,10 @@ void GameManager::CheckForWinCondition() {
 void GameManager::Gameover() {
   isGameFinished = true;
   using Step = MatchEnding::Step;
-  const Step step =
-      ending_.Gameover({isClearedAllMissionItems, currentBalls, isEndedWithFever, remainingTime <= 0});
+  const Step step = ending_.Gameover({.missionCleared = isClearedAllMissionItems,
+                                      .ballsInStock = currentBalls,
+                                      .endedWithFever = isEndedWithFever,
+                                      .clockRunOut = remainingTime <= 0});
   if (step == Step::None) return;
   cancelInvoke(PD_NAME(GameManager, Gameover));
   switch (step) {

@@ -25,7 +25,7 @@ void setBlend(SDL_Texture* t, BlendMode b) {
 }
 
 std::string colorKey(Color c) {
-  return fmt::format("#{:02x}{:02x}{:02x}{:02x}", u8(c.r), u8(c.g), u8(c.b), u8(c.a));
+  return pictureKey(u8(c.r), u8(c.g), u8(c.b), u8(c.a));
 }
 
 }  // namespace
@@ -181,6 +181,7 @@ void Presentation::Backend::fitViewport() {
   scale = s;
   int vw = int(std::lround(width * s)), vh = int(std::lround(height * s));
   viewport = {in.left + (aw - vw) / 2, in.top + (ah - vh) / 2, vw, vh};
+  fillsOutput = viewport.x == 0 && viewport.y == 0 && vw == ow && vh == oh;
   // Shapes and texts are made at the output's resolution, so they stay sharp.
   if (rescaled) resetCaches();
 }
@@ -197,7 +198,8 @@ Vec2 Presentation::Backend::windowToScreen(Vec2 p) const {
 
 void Presentation::Backend::begin() {
   fitViewport();
-  if (target) return;  // the backdrop covers the whole surface
+  // The backdrop covers the screen: only bars around it need clearing.
+  if (target || fillsOutput) return;
   SDL_RenderSetViewport(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, 5, 8, 26, 255);
   SDL_RenderClear(renderer);
@@ -206,14 +208,15 @@ void Presentation::Backend::begin() {
 
 void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
   const int w = viewport.w, h = viewport.h;
-  std::string key = fmt::format("{}x{} {} {} {} {} {} {} {}", w, h, top.r, top.g, top.b, bottom.r, bottom.g,
-                                bottom.b, vignette);
-  if (key != backdropKey || (!backdropSurf && !backdropTex)) {
+  const BackdropLook look{w, h, top, bottom, vignette};
+  if (!(look == backdropLook) || (!backdropSurf && !backdropTex)) {
     if (backdropTex) SDL_DestroyTexture(backdropTex);
     if (backdropSurf) SDL_FreeSurface(backdropSurf);
     backdropTex = nullptr;
     backdropSurf = nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // In a window, the texture takes the window's own format when it has no alpha: it is then
+    // copied, not converted, onto the window every frame.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, target ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
     if (!s) return;
     // The vignette is the same in the four quarters: each row of it is worked out once, for
     // the left half of a top row, and mirrored (it is most of the first frame's drawing).
@@ -247,7 +250,7 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
       if (backdropTex) SDL_SetTextureBlendMode(backdropTex, SDL_BLENDMODE_NONE);
       SDL_FreeSurface(s);
     }
-    backdropKey = key;
+    backdropLook = look;
   }
   if (target && target->w == w && target->h == h) {
     // Offscreen, the backdrop is copied straight into the surface, ahead of any drawing.
@@ -262,8 +265,9 @@ void Presentation::Backend::backdrop(Color top, Color bottom, bool vignette) {
 
 SDL_Surface* Presentation::Backend::baseShape(const Sprite& s, int w, int h, float radial, bool fromEnd,
                                               float angleCw, std::string& key) {
-  key = fmt::format("{} {} {:.3f} {:.3f} {} {} {} {} {}", int(s.shape), int(s.finish), s.thickness, s.corner,
-                    w, h, int(radial * 720), fromEnd, int(angleCw));
+  // Thickness and corner to a thousandth, the radial fill to a half degree, turns in whole degrees.
+  key = pictureKey(int(s.shape), int(s.finish), int(std::lround(s.thickness * 1000)),
+                   int(std::lround(s.corner * 1000)), w, h, int(radial * 720), int(fromEnd), int(angleCw));
   if (SDL_Surface* b = bases.find(key)) return b;
   return bases.put(key, rasterizeShape(s, w, h, radial, fromEnd, angleCw));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/math.h"
 #include "platform/presentation/bounded_cache.h"
@@ -61,6 +62,17 @@ class SurfaceCache {
  private:
   BoundedCache<SDL_Surface, freeSurface> cache_;
 };
+
+/// A cache key made of the bytes of the values that decide a picture (built without formatting:
+/// a frame looks up hundreds).
+template <class... T>
+std::string pictureKey(T... values) {
+  static_assert((std::is_arithmetic_v<T> && ...));
+  std::string key;
+  key.reserve((sizeof(T) + ...));
+  (key.append(reinterpret_cast<const char*>(&values), sizeof(T)), ...);
+  return key;
+}
 
 struct TextStyle {
   float px = 32;  // font size in logical pixels
@@ -119,9 +131,15 @@ struct Presentation::Backend {
   static constexpr size_t kShapeBaseBytes = size_t(4) << 20, kTextBaseBytes = size_t(2) << 20;
   TextureCache shapes{kShapeBytes}, texts{kTextBytes};
   SurfaceCache bases{kShapeBaseBytes}, textBases{kTextBaseBytes};
+  bool fillsOutput = false;  // the screen covers the whole output: no bars around it
   SDL_Texture* backdropTex = nullptr;
   SDL_Surface* backdropSurf = nullptr;
-  std::string backdropKey;
+  struct BackdropLook {
+    int w = 0, h = 0;
+    Color top, bottom;
+    bool vignette = false;
+    bool operator==(const BackdropLook&) const = default;
+  } backdropLook;
   bool fontWarned = false;
   /// Empties the caches and sizes their budgets for the output's area.
   void resetCaches();

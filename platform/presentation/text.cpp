@@ -138,12 +138,19 @@ bool Presentation::Backend::textSurfaces(const std::string& text, const TextStyl
   int px = std::max(1, int(std::lround(st.px * scale)));
   int outlinePx = st.outlinePx > 0 ? std::max(1, int(std::lround(st.outlinePx * scale))) : 0;
   int wrapPx = st.wrap && maxWidth > 0 ? int(maxWidth * scale) : 0;
+  const float fitWidth = st.shrinkToFit && maxWidth > 0 ? maxWidth * scale : 0;
+  pad = outlinePx;
+  // Keyed by what is asked for, so a text drawn before needs neither its font nor a measure.
+  key = pictureKey(px, int(st.bold), outlinePx, wrapPx, fitWidth, int(st.align)) + text;
+  fill = textBases.find("f" + key);
+  outline = outlinePx ? textBases.find("o" + key) : nullptr;
+  if (fill && (outline || !outlinePx)) return true;
   std::string error;
   TTF_Font* f = Fonts::get().font(px, st.bold, 0, &error);
-  if (f && st.shrinkToFit && maxWidth > 0) {
+  if (f && fitWidth > 0) {
     int widest = 0;
     for (auto& l : splitLines(f, text, 0)) widest = std::max(widest, textWidth(f, l));
-    if (widest > maxWidth * scale) {
+    if (widest > fitWidth) {
       px = std::max(std::max(1, px / 2), int(px * maxWidth * scale / widest));
       f = Fonts::get().font(px, st.bold, 0, &error);
       wrapPx = 0;
@@ -154,13 +161,6 @@ bool Presentation::Backend::textSurfaces(const std::string& text, const TextStyl
     fontWarned = true;
     return false;
   }
-  key = fmt::format("{}|{}|{}|{}|{}|{}", px, st.bold, outlinePx, wrapPx, int(st.align), text);
-  fill = textBases.find("f" + key);
-  outline = outlinePx ? textBases.find("o" + key) : nullptr;
-  if (fill && (outline || !outlinePx)) {
-    pad = outlinePx;
-    return true;
-  }
   const int skip = TTF_FontLineSkip(f);
   auto lines = splitLines(f, text, float(wrapPx));
   if (!fill) fill = textBases.put("f" + key, renderLines(f, lines, st.align, skip));
@@ -168,7 +168,6 @@ bool Presentation::Backend::textSurfaces(const std::string& text, const TextStyl
     if (TTF_Font* of = Fonts::get().font(px, st.bold, outlinePx))
       outline = textBases.put("o" + key, renderLines(of, lines, st.align, skip));
   }
-  pad = outlinePx;
   return fill != nullptr;
 }
 
