@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/host/game_facts.h"
 #include "platform/host/options.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_input.h"
 #include "scenes/content_identity.h"
 #include "scenes/game_content.h"
@@ -49,6 +50,10 @@ std::optional<int> registerGameScenes(pd::Engine& engine, const pd::Options& opt
   facts.playerKeys.assign(kPlayerKeys.begin(), kPlayerKeys.end());
   static_assert(kBackKey == std::string_view(pd::kBackKey), "the interface answers the game's back key");
   engine.provide(std::make_unique<pd::GameFacts>(std::move(facts)));
+  // Without a ball the board's zones report only to the aiming dots, which decide only what is
+  // drawn: a run that draws nothing steps no physics then.
+  if (auto* world = engine.service<pd::PhysicsWorld>(); world && options.drawsNothing)
+    world->setIdleWithoutBodies(true);
 
   const bool bot = options.bot;
   engine.registerScene(kInitScene, [bot](pd::Engine& e) { buildBootScene(e, bot); });

@@ -39,6 +39,9 @@ struct Options {
   bool fullscreen = false;
   std::string screenshot;   // write a screenshot here ...
   double screenshotAt = 0;  // ... at this real time
+  // Set by the run, not an option: headless without a screenshot, so nothing is ever drawn and
+  // what only shows need not be worked out.
+  bool drawsNothing = false;
   // Audio
   bool mute = false;
   std::string soundsDir;  // sound files that replace synthesized clips by number

@@ -21,7 +21,6 @@
 #include "platform/host/start_clock.h"
 #include "platform/host/verify.h"
 #include "platform/host/window_loop.h"
-#include "platform/particles/particle_system.h"
 #include "platform/tournament/match_random.h"
 #include "platform/tournament/ticket.h"
 #include "platform/tournament/ticket_signing.h"
@@ -308,9 +307,9 @@ int runGame(int argc, char** argv, const GameSetup& setup, const RecordingBounds
   auto owned = std::make_shared<Engine>();
   Engine& engine = *owned;
   if (!o.record.empty() || o.replaying || entries) engine.trace().keepDigest(true);
+  o.drawsNothing = o.headless && o.screenshot.empty() && !asksForScreenshots(script);
   if (auto code = prepareEngine(engine, o, setup)) return *code;
   if (mode == Mode::Verify) engine.log().echoToStdout(false);  // the verdict is the output
-  if (o.headless && o.screenshot.empty() && !asksForScreenshots(script)) setParticleMotion(engine, false);
   const std::string first = o.startScene.empty() ? "Init" : o.startScene;
   if (!engine.hasScene(first)) {
     std::fprintf(stderr, "pegdrop: --start-scene %s: there is no scene of that name\n", first.c_str());

@@ -37,6 +37,10 @@ void PhysicsWorld::setIterations(int velocity, int position) {
   impl_->positionIterations = std::max(1, position);
 }
 
+void PhysicsWorld::setIdleWithoutBodies(bool on) {
+  impl_->idleWithoutBodies = on;
+}
+
 int64_t PhysicsWorld::stepCount() const {
   return impl_->steps;
 }

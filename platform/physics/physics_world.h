@@ -60,6 +60,11 @@ class PhysicsWorld : public System {
   void setIterations(int velocity, int position);
   /// Steps taken since the world was made.
   int64_t stepCount() const;
+  /// While no RigidBody is in the world (only still shapes and trigger zones), a step leaves the
+  /// solver alone and reports nothing: touches among still shapes and zones then go unreported
+  /// until a body comes. Box2D still finds their contacts in every step, in the same order, so
+  /// what the bodies do later is the same. For a game whose zones matter only to its bodies.
+  void setIdleWithoutBodies(bool on);
 
   /// The nearest shape along the ray within maxDistance; trigger zones only when asked.
   std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float maxDistance, bool hitTriggers = false);

@@ -123,6 +123,8 @@ struct WorldImpl {
   void rebuild(ShapeRec& r);
   /// The awake zones that stand still: put to sleep after the step.
   void findRestingZones();
+  /// No body of a RigidBody takes part in the world.
+  bool withoutBodies();
   void writeBack();
   void dispatch(std::vector<Event>& events);
   void purge();
@@ -160,6 +162,7 @@ struct WorldImpl {
   b2World world{b2Vec2(0, -9.81f)};
   int velocityIterations = 8, positionIterations = 3;
   int64_t steps = 0;
+  bool idleWithoutBodies = false;
   uint64_t nextSerial = 1;
   int dispatchDepth = 0;
   bool suppress = false;  // our own fixture and body removals: handled without Box2D's reports

@@ -53,6 +53,16 @@ void WorldImpl::step(float dt) {
   sync();
   inStep = true;
   findRestingZones();
+  if (idleWithoutBodies && steps > 0 && withoutBodies()) {
+    // The contacts this step would find, found (the order Box2D keeps them in decides its
+    // reports), and the zones asleep as after a step; nothing else changes without a body.
+    if (resting.empty()) const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    for (BodyRec* r : resting) r->carrier->SetAwake(false);
+    resting.clear();
+    inStep = false;
+    ++steps;
+    return;
+  }
   world.Step(dt, velocityIterations, positionIterations);
   for (BodyRec* r : resting) r->carrier->SetAwake(false);
   resting.clear();
@@ -62,6 +72,12 @@ void WorldImpl::step(float dt) {
   dispatching.swap(events);
   dispatch(dispatching);
   dispatching.clear();
+}
+
+bool WorldImpl::withoutBodies() {
+  refreshMovers();
+  return std::none_of(movers.begin(), movers.end(),
+                      [](const BodyRec* r) { return !r->dead && r->body && r->body->IsEnabled(); });
 }
 
 void WorldImpl::findRestingZones() {

@@ -338,6 +338,58 @@ TEST(PhysicsDeterminism, TwoIdenticalRunsEndInIdenticalPositions) {
   EXPECT_NE(a[0], a[3]) << "the balls moved";
 }
 
+// A world idle without bodies: the balls meet and do the same as in a world that steps
+// throughout, zones and still shapes moved in between; only the zones' touches among still
+// shapes go unreported while no ball is there.
+TEST(PhysicsIdle, WithoutBodiesTheBallsMeetAndDoTheSame) {
+  struct Seen {
+    std::vector<std::string> ballReports;
+    int sweeperEnters = 0;
+  };
+  auto run = [](bool idle) {
+    Engine e;
+    installPhysics(e).setIdleWithoutBodies(idle);
+    for (int i = 0; i < 24; ++i) {
+      GameObject& p = e.create("peg" + std::to_string(i));
+      p.setPosition({-1.5f + 0.6f * float(i % 6) + 0.3f * float(i / 6 % 2), 1.f - 0.7f * float(i / 6)});
+      p.add<CircleShape>(0.12f);
+    }
+    GameObject& sweeper = e.create("sweeper");  // a zone moved every frame, as a basket is
+    sweeper.add<BoxShape>(Vec2{1, 0.3f}).setTrigger(true);
+    auto& sweeperLog = sweeper.add<Recorder>();
+    GameObject& dot = e.create("dot");  // a zone moved now and then, resting in between
+    dot.add<CircleShape>(0.05f).setTrigger(true);
+    Seen seen;
+    GameObject* ball = nullptr;
+    for (int f = 0; f < 1200; ++f) {
+      sweeper.setPosition({2.f * std::sin(float(f) * 0.03f), -1.1f});
+      if (f % 300 < 60) dot.setPosition({-1.f + float(f % 300) * 0.03f, 0.65f});
+      if (f % 300 == 100) {
+        ball = &e.create("ball");
+        ball->setPosition({-0.4f + 0.1f * float(f / 300), 2});
+        ball->add<RigidBody>().setContinuous(true);
+        ball->add<CircleShape>(0.1f).setMaterial({0.5f, 0.2f});
+        ball->add<Recorder>();
+      }
+      if (ball && f % 300 == 280) {
+        for (const Recorder::Entry& r : ball->get<Recorder>()->entries)
+          seen.ballReports.push_back(r.kind + " " + r.other + " " + std::to_string(r.step) + " " +
+                                     std::to_string(r.position.x) + "," + std::to_string(r.position.y) + " " +
+                                     std::to_string(r.velocity.x) + "," + std::to_string(r.velocity.y));
+        e.remove(*ball);
+        ball = nullptr;
+      }
+      pdtest::runFrames(e, 1, kStep);
+    }
+    seen.sweeperEnters = sweeperLog.count("tenter");
+    return seen;
+  };
+  const Seen stepping = run(false), idle = run(true);
+  ASSERT_GT(stepping.ballReports.size(), 20u);
+  EXPECT_EQ(idle.ballReports, stepping.ballReports);
+  EXPECT_LT(idle.sweeperEnters, stepping.sweeperEnters) << "the sweeper passes the dot and pegs unreported";
+}
+
 TEST_F(Physics, BodiesFollowTheirObjectsTransformAndScale) {
   GameObject& basket = e.create("basket");
   basket.add<RigidBody>(BodyType::Kinematic);
