@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/tournament/player_name.h"
 #include "server/leaderboard_page.h"
 #include "server/verify_worker.h"
 
@@ -44,17 +45,6 @@ std::string markedPage(const std::string& html) {
   const size_t head = html.find("<head>");
   if (head == std::string::npos) return html;
   return html.substr(0, head + 6) + "\n" + kTournamentMark + html.substr(head + 6);
-}
-
-std::string playerNameProblem(const std::string& name) {
-  if (name.empty()) return "the player name is empty";
-  if (name.size() > 32) return "the player name is longer than 32 bytes";
-  bool visible = false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f) return "the player name holds a control character";
-    if (c != ' ') visible = true;
-  }
-  return visible ? std::string() : "the player name is only spaces";
 }
 
 TournamentApi::TournamentApi(Store& store, const TicketDesk& tickets, ApiConfig config)

@@ -61,8 +61,4 @@ inline constexpr const char* kTournamentMark = R"(<meta name="pegdrop-tournament
 /// A page of the browser build as this server serves it: marked in its head.
 std::string markedPage(const std::string& html);
 
-/// A player name a ticket may carry: 1 to 32 bytes of UTF-8 text, no control characters, not
-/// only spaces. Returns the problem, empty when it is fine.
-std::string playerNameProblem(const std::string& name);
-
 }  // namespace pd::server

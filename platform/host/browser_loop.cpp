@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,7 +177,11 @@ int runWindowedThen(Engine& engine, const Options& options, const std::function<
     return ended(1);
   }
   if (!options.record.empty()) engine.provide(std::make_unique<RecordingDownload>());
-  // Out of the trace: a page has nowhere else to show its log.
+  // Out of the trace: a page has nowhere else to show its log. What start-up logged comes
+  // first (a settings file found broken and set aside, say), as the desktop prints it.
+  for (const LogEntry& e : engine.log().entries())
+    std::printf("%s%s\n", e.level == LogLevel::Info ? "" : e.level == LogLevel::Warning ? "warning: " : "error: ",
+                e.text.c_str());
   engine.log().echoToStdout(true);
   page::startSoundOnFirstGesture();
   // Lives as long as the page: the browser calls it until the run ends.

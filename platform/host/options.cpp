@@ -7,6 +7,7 @@
 
 #include "platform/engine/time.h"
 #include "platform/tournament/platform_client.h"
+#include "platform/tournament/player_name.h"
 #include "platform/host/option_values.h"
 
 namespace pd {
@@ -108,10 +109,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--platform-url", o.platformUrl,
                  "A tournament server (http://HOST:PORT): Play match takes its ticket, the score goes there as an entry")
       ->check([](const std::string& v) { return platformUrlProblem(v); });
-  app.add_option("--player", o.player, "The player's name on the tournament server's leaderboard")
-      ->check([](const std::string& v) {
-        return v.empty() || v.size() > 32 || v.find_first_of("\n\r\t") != std::string::npos ? "must be 1 to 32 characters on one line" : "";
-      });
+  app.add_option("--player", o.player, "The player's name on the tournament server's leaderboard (default: one made once and kept in the data folder)")
+      ->check([](const std::string& v) { return playerNameProblem(v); });
 
   try {
     app.parse(argc, argv);

@@ -59,7 +59,7 @@ struct Options {
   std::string pushRequests = "complete";  // complete | cancel | fail
   std::string communityUrl;               // the community invitation link
   std::string platformUrl;                // a tournament server: tickets, entries, verdicts
-  std::string player = "player";          // the name the tournament server ranks
+  std::string player;  // the name the tournament server ranks; empty: the one kept in the data folder
 };
 
 /// Parses argv over out: what argv does not name keeps its value. Returns the exit code to stop with (0 after --help, 2 after a bad option,

@@ -11,6 +11,7 @@
 #include "platform/host/options.h"
 #include "platform/links/links.h"
 #include "platform/push/push.h"
+#include "platform/tournament/player_name.h"
 #include "platform/tournament/screens.h"
 #include "platform/tournament/tournament.h"
 
@@ -33,11 +34,14 @@ void installTournament(Engine& engine, const Options& o, const std::string& data
   if (MatchTicket ticket; mode->answer != SubmitMode::Answer::Server && !o.ticketLine.empty() &&
                           !parseTicket(o.ticketLine, ticket))
     t.setTicket(ticket);
-  if (mode->answer == SubmitMode::Answer::Server && !o.platformUrl.empty() && !o.replaying)
+  if (mode->answer == SubmitMode::Answer::Server && !o.platformUrl.empty() && !o.replaying) {
+    KeptPlayerName kept = o.player.empty() ? keptPlayerName(dataDir) : KeptPlayerName{o.player, {}};
+    if (!kept.problem.empty()) engine.log().warning(kept.problem);
     t.setClient(
         makeHttpPlatformClient(o.platformUrl,
                                dataDir.empty() ? std::string() : (fs::path(dataDir) / "entries").string()),
-        o.player);
+        kept.name);
+  }
   const std::string journal =
       dataDir.empty() ? MatchJournal::kInMemory : (fs::path(dataDir) / "journal.sqlite").string();
   if (std::string err = t.journal().open(journal); !err.empty())

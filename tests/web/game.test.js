@@ -84,6 +84,7 @@ test('the canvas fills the viewport and letterboxes the screen centred, through 
       await page.screenshot({ path: path.join(shots, `menu-${what}.png`) });
       // A tap still lands on what it touches.
       await tapButton(page, 'DisplayHelpPanel');
+      await page.waitForTimeout(800);  // the panel pops in before its buttons take a press
       await tapButton(page, 'CloseHelpPanel');
       await page.waitForTimeout(800);
     }
@@ -109,6 +110,34 @@ test('a setting changed by touch is kept across a reload', async () => {
     await waitForScene(page, 'Menu');
     await tapButton(page, 'DisplaySettingsPanel');
     await log.waitForLine(/^Haptic status: 0$/);
+    assert.deepStrictEqual(log.errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('a setting stored broken is named on the console and the game starts with the defaults', async () => {
+  const { page, log, close } = await phoneAt();
+  const prefs = 'pegdrop:/home/web_user/.config/pegdrop/prefs.json';
+  try {
+    await waitForScene(page, 'Menu');
+    const table = [
+      // Vibration off in a file cut short: not read, set aside; vibration is on again.
+      [Buffer.from('{"Inited": 1, "IsHapticEnabled": 0, "MusicVolume": 0.').toString('base64'), /prefs\.json is unusable/],
+      ['%%% not base64', /prefs\.json: not base64; left alone/],
+    ];
+    for (const [stored, named] of table) {
+      await page.evaluate(([k, v]) => localStorage.setItem(k, v), [prefs, stored]);
+      log.lines.length = 0;
+      await page.reload();
+      await firstFrame(page);
+      await waitForScene(page, 'Menu');
+      await log.waitForLine(named);
+      await tapButton(page, 'DisplaySettingsPanel');
+      await log.waitForLine(/^Haptic status: 1$/);
+      await tapButton(page, 'CloseSettingsPanel');
+      await page.waitForTimeout(500);
+    }
     assert.deepStrictEqual(log.errors, []);
   } finally {
     await close();
