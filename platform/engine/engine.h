@@ -96,6 +96,8 @@ class Engine {
   const std::string& sceneName() const { return sceneName_; }
   /// Scenes built so far: changes with every load, also of the same scene again.
   uint64_t sceneLoads() const { return sceneLoads_; }
+  /// A scene load was asked for this frame: the scene shown is in its last frame.
+  bool sceneLoadPending() const { return !pendingScene_.empty(); }
 
   // --- systems and services ----------------------------------------------------------------
   /// A system takes part in the frame at its phases; it is not owned.

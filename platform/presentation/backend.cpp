@@ -186,14 +186,6 @@ void Presentation::Backend::fitViewport() {
   if (rescaled) resetCaches();
 }
 
-Vec2 Presentation::Backend::windowToScreen(Vec2 p) const {
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  if (window) SDL_GetWindowSize(window, &ww, &wh);
-  if (renderer) SDL_GetRendererOutputSize(renderer, &ow, &oh);
-  float density = ww > 0 ? ow / float(ww) : 1;
-  return {(p.x * density - viewport.x) / scale, (p.y * density - viewport.y) / scale};
-}
-
 // --- drawing ---------------------------------------------------------------------------------
 
 void Presentation::Backend::begin() {

@@ -98,8 +98,6 @@ struct Presentation::Backend {
 
   /// Fits the screen into the output (letterboxed) after a resize; called each frame.
   void fitViewport();
-  /// A window coordinate (SDL's, in points) as a logical screen pixel.
-  Vec2 windowToScreen(Vec2 windowPoint) const;
 
   // --- drawing, in logical screen pixels ---------------------------------------------------
   void begin();

@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/presentation/backend.h"
 #include "platform/presentation/draw_pose.h"
+#include "platform/presentation/scene_fade.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/ui/layout.h"
@@ -150,7 +151,10 @@ void drawUiTree(GameObject& o, const UiLayout& l, float alpha, Presentation::Bac
 }  // namespace
 
 Presentation::Presentation(Engine& engine, const PresentationSettings& s)
-    : engine_(engine), settings_(s), backend_(std::make_unique<Backend>(engine.log(), s.width, s.height)) {}
+    : engine_(engine),
+      settings_(s),
+      backend_(std::make_unique<Backend>(engine.log(), s.width, s.height)),
+      fade_(std::make_unique<SceneFade>(*backend_)) {}
 
 Presentation::~Presentation() {
   if (!settings_.screenshot.empty() && !timedShotDone_)
@@ -176,18 +180,8 @@ void Presentation::drawFrame() {
   drawWorld(engine_, b);
   const UiPass pass{Rect{{0, 0}, screenSize(engine_)}, topVeiledObject(engine_)};
   for (Canvas* c : canvasesInOrder(engine_)) drawUiTree(c->gameObject(), rootLayout(*c), 1, b, pass);
-  drawSceneFade(look);
+  fade_->draw(engine_.time().realtime(), look.backgroundBottom);
   ++drawn_;
-}
-
-// A new scene comes out of the background colour: drawn over it, fading, in real time. Only the
-// picture changes; the scene runs from its first frame, so no timing of the game waits for it.
-void Presentation::drawSceneFade(const Camera& look) {
-  const float t = float((engine_.time().realtime() - fadeStart_) / kSceneFadeSeconds);
-  if (t >= 1 || fadeStart_ < 0) return;
-  Image veil;
-  veil.color = look.backgroundBottom;
-  backend_->image(veil, Rect{{0, 0}, screenSize(engine_)}, veil.color, 1 - t * t * (3 - 2 * t), 1);
 }
 
 void Presentation::requestScreenshot(std::string path) {
@@ -226,14 +220,26 @@ std::string Presentation::saveScreenshot(const std::string& path) {
 }
 
 void Presentation::draw() {
+  const double now = engine_.time().realtime();
   // Every frame, drawn or not, so the fade follows the scene's own start.
-  if (engine_.sceneName() != fadedScene_) {
-    fadedScene_ = engine_.sceneName();
-    fadeStart_ = engine_.time().realtime();
+  if (engine_.sceneLoads() != fadedLoads_) {
+    fadedLoads_ = engine_.sceneLoads();
+    fade_->start(now);
   }
-  const bool timedDue = !settings_.screenshot.empty() && !timedShotDone_ &&
-                        engine_.time().realtime() >= settings_.screenshotAt - 1e-9;
-  if (!settings_.headless || settings_.drawEveryFrame || timedDue || !pendingShots_.empty()) drawFrame();
+  const bool timedDue =
+      !settings_.screenshot.empty() && !timedShotDone_ && now >= settings_.screenshotAt - 1e-9;
+  // The last frame of a scene that goes (its switch comes at the end of this frame) is kept for
+  // its fade-out, where a fade is seen.
+  const bool leaving = engine_.sceneLoadPending() && fadeSeen(now);
+  if (!settings_.headless || settings_.drawEveryFrame || timedDue || !pendingShots_.empty() || leaving)
+    drawFrame();
+  if (leaving) fade_->keepLastFrame();
+}
+
+bool Presentation::fadeSeen(double now) const {
+  if (!settings_.headless || settings_.drawEveryFrame) return true;
+  // Headless, only a timed picture within the fade-out shows it.
+  return !settings_.screenshot.empty() && !timedShotDone_ && settings_.screenshotAt - now <= kSceneFadeOutSeconds;
 }
 
 void Presentation::endFrame() {

@@ -57,18 +57,20 @@ class Presentation : public System {
 
   struct Backend;
   Backend& backend() { return *backend_; }
-  /// A new scene fades in from the background colour over this many seconds of real time.
+  /// A new scene fades in from the background colour over this many seconds of real time ...
   static constexpr double kSceneFadeSeconds = 0.25;
+  /// ... while the last picture of the scene before fades out over it in this many.
+  static constexpr double kSceneFadeOutSeconds = 0.15;
 
  private:
-  void drawSceneFade(const class Camera& look);
+  bool fadeSeen(double now) const;
   Engine& engine_;
   PresentationSettings settings_;
   std::unique_ptr<Backend> backend_;
+  std::unique_ptr<class SceneFade> fade_;
   std::vector<std::string> pendingShots_;
   bool timedShotDone_ = false;
-  std::string fadedScene_;
-  double fadeStart_ = -1;
+  uint64_t fadedLoads_ = 0;
   int64_t drawn_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "common/game_run.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "platform/tournament/tournament.h"
 
 namespace {
@@ -88,8 +89,9 @@ TEST(Determinism, TwoBotMatchesWithOneSeedGiveTheSameTrace) {
     traces[i] = readFile(file);
     std::filesystem::remove(file);
   }
-  EXPECT_NE(traces[0].find("\"event\":\"sfx\""), std::string::npos) << "the match was played";
-  EXPECT_NE(traces[0].find("Remaining balls: 5"), std::string::npos);
+  const auto events = pdtest::parseTraceText(traces[0]);
+  EXPECT_FALSE(pdtest::where(events, {{"event", "sfx"}}).empty()) << "the match was played";
+  EXPECT_FALSE(pdtest::where(events, {{"event", "log"}, {"text", "Remaining balls: 5"}}).empty());
   EXPECT_EQ(traces[0], traces[1]);
 }
 

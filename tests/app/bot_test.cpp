@@ -12,6 +12,7 @@
 #include "common/program.h"
 #include "common/read_file.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 
 namespace {
 
@@ -144,10 +145,8 @@ TEST(BotAim, WaitsForTheSweepingBasketWhenNothingElseIsToBeHad) {
 // Whole matches, through the program.
 using pdtest::readAll;
 
-size_t count(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
+size_t count(const std::vector<pdtest::TraceEvent>& trace, const nlohmann::json& fields) {
+  return pdtest::where(trace, fields).size();
 }
 
 TEST(BotMatch, EveryMatchEndsOnTheTallyWithOneSubmissionPlayedThroughTouches) {
@@ -157,14 +156,15 @@ TEST(BotMatch, EveryMatchEndsOnTheTallyWithOneSubmissionPlayedThroughTouches) {
     auto r = pdtest::runProgram(
         fmt::format("--headless --bot --seed {} --trace {} --record {}", seed, trace, rec), 120);
     ASSERT_EQ(r.code, 0) << seed << r.err;
-    const std::string t = readAll(trace), script = readAll(rec);
-    EXPECT_EQ(count(t, "\"object\":\"gameoverPanel\",\"active\":true"), 1u) << seed;
-    EXPECT_EQ(count(t, "\"op\":\"submit\""), 1u) << seed;
-    EXPECT_EQ(count(t, "\"op\":\"results\""), 0u) << seed << ": the platform confirmed it, no second record";
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(t, m, std::regex("\"op\":\"submit\",\"score\":(\\d+)"))) << seed;
+    const auto t = pdtest::parseTraceText(readAll(trace));
+    const std::string script = readAll(rec);
+    EXPECT_EQ(count(t, {{"object", "gameoverPanel"}, {"active", true}}), 1u) << seed;
+    const auto submits = pdtest::where(t, {{"event", "platform"}, {"op", "submit"}});
+    ASSERT_EQ(submits.size(), 1u) << seed;
+    EXPECT_EQ(count(t, {{"op", "results"}}), 0u) << seed << ": the platform confirmed it, no second record";
     EXPECT_NE(r.out.find(fmt::format("Bot match: seed {}, level ", seed)), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(fmt::format(", final score {}\n", std::string(m[1]))), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(fmt::format(", final score {}\n", submits[0]["score"].get<int>())), std::string::npos)
+        << r.out;
     // The cannon turned by swipes, as a person turns it; nothing set the aim directly.
     EXPECT_EQ(script.find("\naim "), std::string::npos) << seed;
     EXPECT_NE(script.find("\ntouch move "), std::string::npos) << seed;

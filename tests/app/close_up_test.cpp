@@ -1,9 +1,11 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "common/game_run.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "match/game_manager.h"
 #include "platform/tournament/tournament.h"
 
@@ -37,12 +39,11 @@ TEST(CloseUp, AShotNearTheLastOrangePegSlowsTheGameAndRestoresIt) {
   run.seconds(6);
 
   std::vector<std::string> changes;
-  for (const std::string& line : run.engine.trace().lines())
+  for (const pdtest::TraceEvent& e : pdtest::parseTrace(run.engine.trace().lines()))
     for (const char* event : {"timescale", "physicsstep"})
-      if (line.find(std::string("\"event\":\"") + event + "\"") != std::string::npos)
-        changes.push_back(event + line.substr(line.find("\"value\":") + 7));
-  EXPECT_EQ(changes, (std::vector<std::string>{"timescale:0.1}", "physicsstep:0.001}", "timescale:1}",
-                                               "physicsstep:0.01}"}));
+      if (pdtest::holds(e, {{"event", event}})) changes.push_back(fmt::format("{}:{}", event, e["value"].dump()));
+  EXPECT_EQ(changes,
+            (std::vector<std::string>{"timescale:0.1", "physicsstep:0.001", "timescale:1", "physicsstep:0.01"}));
 }
 
 }  // namespace

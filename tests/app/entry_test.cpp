@@ -13,6 +13,7 @@
 #include "common/program.h"
 #include "common/read_file.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "platform/engine/trace.h"
 #include "platform/host/game_facts.h"
 #include "platform/host/recording.h"
@@ -41,7 +42,7 @@ TEST_F(Entry, TheMatchPlaysTheTicketsSeedAndTheRecordingCarriesTicketAndIdentity
       fmt::format("--headless --bot --seed 4 --ticket {} --record {} --trace {}", t, rec, trace), 120);
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string recording = readAll(rec), traced = readAll(trace);
-  EXPECT_NE(traced.find("\"op\":\"match\",\"match\":1,\"seed\":123456789"), std::string::npos);
+  EXPECT_EQ(pdtest::where(pdtest::parseTraceText(traced), {{"op", "match"}, {"match", 1}, {"seed", 123456789}}).size(), 1u);
   EXPECT_NE(recording.find("\n# ticket " + pd::ticketText(ticket) + "\n"), std::string::npos) << recording;
   EXPECT_TRUE(std::regex_search(recording, std::regex("\n# build ieee754-\\S+\n# content levels=[0-9a-f]{16} "
                                                       "constants=[0-9a-f]{16}\n")))

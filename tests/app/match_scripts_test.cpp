@@ -8,6 +8,7 @@
 
 #include "common/program.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 
 namespace {
 
@@ -21,17 +22,15 @@ struct Ending {
   const char* handOff;  // "return" after a confirmation, else "results"
 };
 
-std::vector<std::string> lines(const std::string& file) {
+std::vector<pdtest::TraceEvent> events(const std::string& file) {
   std::ifstream in(file);
   std::vector<std::string> out;
   for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
+  return pdtest::parseTrace(out);
 }
 
-int count(const std::vector<std::string>& trace, const std::string& fragment) {
-  int n = 0;
-  for (const auto& l : trace) n += l.find(fragment) != std::string::npos;
-  return n;
+int count(const std::vector<pdtest::TraceEvent>& trace, const nlohmann::json& fields) {
+  return int(pdtest::where(trace, fields).size());
 }
 
 TEST(MatchScripts, EveryEndingReachesTheTallyAndSubmitsOnce) {
@@ -51,35 +50,36 @@ TEST(MatchScripts, EveryEndingReachesTheTallyAndSubmitsOnce) {
                     e.level, scripts, e.script, trace),
         120);
     ASSERT_EQ(r.code, 0) << e.script << ": " << r.err;
-    const auto t = lines(trace);
+    const auto t = events(trace);
 
     std::smatch m;
     int submitted = -1, lastFinal = -1, submits = 0;
     for (const auto& l : t) {
-      if (std::regex_search(l, m, std::regex("\"text\":\"Final Score: (-?[0-9]+)\"")))
+      const std::string text = l.value("text", std::string());
+      if (std::regex_match(text, m, std::regex("Final Score: (-?[0-9]+)")))
         lastFinal = std::stoi(m[1]);
-      if (std::regex_search(l, m, std::regex("\"op\":\"submit\",\"score\":(-?[0-9]+)"))) {
+      if (pdtest::holds(l, {{"event", "platform"}, {"op", "submit"}})) {
         ++submits;
-        submitted = std::stoi(m[1]);
+        submitted = l["score"].get<int>();
         EXPECT_EQ(submitted, lastFinal) << e.script << ": the final score of that moment";
       }
     }
     EXPECT_EQ(submits, 1) << e.script;
-    EXPECT_EQ(count(t, "\"object\":\"gameoverPanel\",\"active\":true"), 1) << e.script;
-    EXPECT_EQ(count(t, "\"object\":\"extremeFeverPanel\",\"active\":true"), e.fever) << e.script;
-    EXPECT_EQ(count(t, "\"object\":\"winOutroPanel\",\"active\":true"), e.wins) << e.script;
-    EXPECT_EQ(count(t, "\"object\":\"loseOutroPanel\",\"active\":true"), e.losses) << e.script;
-    EXPECT_EQ(count(t, "\"event\":\"sfx\",\"id\":16,"), e.winSound) << e.script;
+    EXPECT_EQ(count(t, {{"object", "gameoverPanel"}, {"active", true}}), 1) << e.script;
+    EXPECT_EQ(count(t, {{"object", "extremeFeverPanel"}, {"active", true}}), e.fever) << e.script;
+    EXPECT_EQ(count(t, {{"object", "winOutroPanel"}, {"active", true}}), e.wins) << e.script;
+    EXPECT_EQ(count(t, {{"object", "loseOutroPanel"}, {"active", true}}), e.losses) << e.script;
+    EXPECT_EQ(count(t, {{"event", "sfx"}, {"id", 16}}), e.winSound) << e.script;
 
-    const int returns = count(t, "\"op\":\"return\""), results = count(t, "\"op\":\"results\"");
+    const int returns = count(t, {{"op", "return"}}), results = count(t, {{"op", "results"}});
     EXPECT_EQ(returns + results, 1) << e.script << ": one hand-off to the platform";
     if (std::string(e.handOff) == "results")
-      EXPECT_EQ(count(t, fmt::format("\"op\":\"results\",\"score\":{}", submitted)), 1) << e.script;
+      EXPECT_EQ(count(t, {{"op", "results"}, {"score", submitted}}), 1) << e.script;
     else
       EXPECT_EQ(returns, 1) << e.script;
     std::string lastScene;
     for (const auto& l : t)
-      if (std::regex_search(l, m, std::regex("\"event\":\"scene\",\"name\":\"([^\"]+)\""))) lastScene = m[1];
+      if (pdtest::holds(l, {{"event", "scene"}})) lastScene = l["name"].get<std::string>();
     EXPECT_EQ(lastScene, "Platform") << e.script << ": the run ends on the platform's results";
   }
 }

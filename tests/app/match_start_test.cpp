@@ -6,6 +6,7 @@
 
 #include "common/game_run.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
@@ -64,11 +65,9 @@ TEST_F(MatchStart, SetUpShowsTheMissionAndBallsAndPlayStartsAfterTheCountdown) {
 TEST_F(MatchStart, PegsPopInFifteenMillisecondsApart) {
   std::vector<double> times;
   run.seconds(2);
-  for (const std::string& line : run.engine.trace().linesOf("anim"))
-    if (line.find("\"state\":\"IntroDisplay\"") != std::string::npos) {
-      auto at = line.find("\"time\":");
-      times.push_back(std::stod(line.substr(at + 7)));
-    }
+  for (const pdtest::TraceEvent& e :
+       pdtest::where(pdtest::parseTrace(run.engine.trace().linesOf("anim")), {{"state", "IntroDisplay"}}))
+    times.push_back(e["time"].get<double>());
   ASSERT_EQ(int(times.size()), GameManager::totalPegsInLevel);
   double span = times.back() - times.front();
   EXPECT_NEAR(span, (GameManager::totalPegsInLevel - 1) * 0.015, 1.0 / 60 + 1e-6);
@@ -196,8 +195,8 @@ TEST(MatchLayout, InterfaceSitsInTheBoardsFrameAboveThePegs) {
 
 TEST_F(MatchStart, TheBarIsDealtHiddenAndAReleasedButtonIsPressedLikeAnyOther) {
   int dealt = 0;
-  for (const std::string& line : run.engine.trace().linesOf("spawn"))
-    dealt += line.find("Booster\",\"tag\"") != std::string::npos;
+  for (const pdtest::TraceEvent& e : pdtest::parseTrace(run.engine.trace().linesOf("spawn")))
+    dealt += e["object"].get<std::string>().ends_with("Booster");
   EXPECT_EQ(dealt, 3);
   const auto& locate = run.engine.automation().locateButton;
   EXPECT_FALSE(locate("UseThisBooster", 0)) << "dealt buttons are out of reach";
@@ -223,7 +222,7 @@ TEST_F(MatchStart, MultiballBeforeTheFirstShotSaysWhyOnTheBanner) {
   run.engine.frame({{pd::InputEvent::Kind::Key, 0, {}, "1"}}, pdtest::kFrame);
   EXPECT_TRUE(run.engine.log().contains("There's no ball available in the scene!"));
   int banner = 0;
-  for (const std::string& line : run.engine.trace().linesOf("text"))
-    banner += line.find("Only usable after the ball is shot") != std::string::npos;
+  for (const pdtest::TraceEvent& e : pdtest::parseTrace(run.engine.trace().linesOf("text")))
+    banner += e["text"].get<std::string>().find("Only usable after the ball is shot") != std::string::npos;
   EXPECT_EQ(banner, 1);
 }

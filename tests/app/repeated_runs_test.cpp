@@ -18,6 +18,7 @@
 #include "common/program.h"
 #include "common/read_file.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "core/match_state.h"
 #include "platform/host/run.h"
 
@@ -82,8 +83,10 @@ TEST(RepeatedRuns, EachRunInOneProcessTracesAsAFreshProgram) {
               0);
     fresh.push_back(readAll(trace));
   }
-  ASSERT_NE(fresh[2].find("\"haptic\""), std::string::npos) << "the match must vibrate to show the switch";
-  ASSERT_NE(fresh[1].find("\"text\":\"345\""), std::string::npos) << "the shot must have hit pegs";
+  ASSERT_FALSE(pdtest::where(pdtest::parseTraceText(fresh[2]), {{"event", "haptic"}}).empty())
+      << "the match must vibrate to show the switch";
+  ASSERT_FALSE(pdtest::where(pdtest::parseTraceText(fresh[1]), {{"object", "scoreUI"}, {"text", "345"}}).empty())
+      << "the shot must have hit pegs";
   for (size_t i = 0; i < std::size(runs); ++i) {
     const std::string trace = tmp / fmt::format("here-{}.jsonl", i);
     ASSERT_EQ(runHere(fmt::format("--headless {} --trace {}", runs[i], trace)), 0);

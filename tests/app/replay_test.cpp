@@ -12,6 +12,7 @@
 #include "common/program.h"
 #include "common/read_file.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "platform/engine/trace.h"
 
 namespace {
@@ -211,15 +212,14 @@ TEST_F(Replay, TwoSeedsDealDifferentlyAndOneSeedTheSame) {
   auto deal = [&](int seed) {
     const std::string t = tmp / "deal.jsonl";
     EXPECT_EQ(run(fmt::format("--headless --seed {} --script {} --trace {}", seed, toMatch, t)), 0);
-    std::istringstream lines(readAll(t));
     std::string level, boosters;
     bool drawn = false;
-    std::smatch m;
-    for (std::string l; std::getline(lines, l);) {
-      drawn = drawn || l.find("\"op\":\"random\"") != std::string::npos;
-      if (!std::regex_search(l, m, std::regex("\"event\":\"spawn\",\"object\":\"(\\w+)\""))) continue;
-      if (drawn && level.empty()) level = m[1];
-      if (std::string(m[1]).ends_with("Booster")) boosters += std::string(m[1]) + " ";
+    for (const pdtest::TraceEvent& e : pdtest::parseTraceText(readAll(t))) {
+      drawn = drawn || pdtest::holds(e, {{"event", "platform"}, {"op", "random"}});
+      if (!pdtest::holds(e, {{"event", "spawn"}})) continue;
+      const std::string object = e["object"].get<std::string>();
+      if (drawn && level.empty()) level = object;
+      if (object.ends_with("Booster")) boosters += object + " ";
     }
     EXPECT_FALSE(level.empty());
     EXPECT_EQ(std::count(boosters.begin(), boosters.end(), ' '), 3) << boosters;

@@ -7,6 +7,7 @@
 #include "audio/sfx_player.h"
 #include "common/frames.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "match/game_manager.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/engine.h"
@@ -92,9 +93,10 @@ TEST_F(Audio, StartupPlaysTrackZeroLoopingAtTheStoredVolume) {
   music->PlayMusic(1);  // empty entry: the track goes on
   music->PlayMusic(7);  // no such track
   EXPECT_EQ(musicSource().clip()->name, "calm");
-  auto play = e.trace().linesOf("music");
-  EXPECT_NE(play[0].find("\"op\":\"unmute\""), std::string::npos);
-  EXPECT_NE(play[1].find("\"op\":\"play\",\"track\":0,\"volume\":0.4"), std::string::npos) << play[1];
+  auto play = pdtest::parseTrace(e.trace().linesOf("music"));
+  ASSERT_GE(play.size(), 2u);
+  EXPECT_TRUE(pdtest::holds(play[0], {{"op", "unmute"}})) << play[0];
+  EXPECT_TRUE(pdtest::holds(play[1], {{"op", "play"}, {"track", 0}, {"volume", 0.4}})) << play[1];
 }
 
 TEST_F(Audio, OverlappingEffectsGoToSourceZeroThenSourceOne) {
@@ -104,11 +106,11 @@ TEST_F(Audio, OverlappingEffectsGoToSourceZeroThenSourceOne) {
   sfx->PlaySfx(5, 1, 1);
   EXPECT_EQ(source(0).voiceCount(), 1);
   EXPECT_EQ(source(1).voiceCount(), 2);
-  auto lines = e.trace().linesOf("sfx");
+  auto lines = pdtest::parseTrace(e.trace().linesOf("sfx"));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[0].find("\"id\":3,\"pitch\":1,\"volume\":1,\"source\":0"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("\"source\":1"), std::string::npos);
-  EXPECT_NE(lines[2].find("\"source\":1"), std::string::npos);
+  EXPECT_TRUE(pdtest::holds(lines[0], {{"id", 3}, {"pitch", 1}, {"volume", 1}, {"source", 0}})) << lines[0];
+  EXPECT_TRUE(pdtest::holds(lines[1], {{"source", 1}})) << lines[1];
+  EXPECT_TRUE(pdtest::holds(lines[2], {{"source", 1}})) << lines[2];
   pdtest::runSeconds(e, 0.5);  // once source 0 falls silent it is first again
   sfx->PlaySfx(3, 1, 1);
   EXPECT_EQ(source(0).voiceCount(), 1);
@@ -128,8 +130,8 @@ TEST_F(Audio, StoredSoundVolumeCapsEveryEffect) {
     player.audioSources = {&p.add<AudioSource>(), &p.add<AudioSource>()};
     player.availableSfx = {tone("fx", 0.5)};
     player.PlaySfx(0, 1, c.requested);
-    auto line = run.trace().linesOf("sfx").at(0);
-    EXPECT_NEAR(std::stod(line.substr(line.find("\"volume\":") + 9)), c.expected, 1e-6) << line;
+    auto line = pdtest::parseTrace(run.trace().linesOf("sfx")).at(0);
+    EXPECT_NEAR(line["volume"].get<double>(), c.expected, 1e-6) << line;
   }
 }
 
@@ -172,7 +174,7 @@ TEST_F(Audio, PitchFollowsEachEffectUntilTheMatchIsFinished) {
   sfx->PlaySfx(3, 2, 1);
   EXPECT_FLOAT_EQ(source(0).pitch(), 1.f);
   EXPECT_FLOAT_EQ(source(1).pitch(), 1.f);
-  EXPECT_NE(e.trace().linesOf("sfx").back().find("\"pitch\":1,"), std::string::npos);
+  EXPECT_TRUE(pdtest::holds(pdtest::parseTrace(e.trace().linesOf("sfx")).back(), {{"pitch", 1}}));
   sfx->SetGlobalPitch(1.5f);  // the count-up's ramp raises it ...
   EXPECT_FLOAT_EQ(source(1).pitch(), 1.5f);
   sfx->ResetGlobalPitch();
@@ -255,10 +257,10 @@ TEST_F(Audio, DelayedEffectsWaitInGameTime) {
   pdtest::runSeconds(e, 0.25);
   EXPECT_EQ(e.trace().linesOf("sfx").size(), 1u);
   pdtest::runSeconds(e, 0.2);
-  auto lines = e.trace().linesOf("sfx");
+  auto lines = pdtest::parseTrace(e.trace().linesOf("sfx"));
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("\"id\":5"), std::string::npos);
-  EXPECT_NE(lines[1].find("\"id\":4"), std::string::npos);
+  EXPECT_TRUE(pdtest::holds(lines[0], {{"id", 5}})) << lines[0];
+  EXPECT_TRUE(pdtest::holds(lines[1], {{"id", 4}})) << lines[1];
 }
 
 }  // namespace

@@ -51,14 +51,14 @@ TEST_F(SettingsPanel, VibrationButtonSwitchesOffQuietlyAndOnWithOnePulse) {
   EXPECT_TRUE(iconShown(0));
   EXPECT_FALSE(iconShown(1));
   EXPECT_EQ(b.e.prefs().getInt("IsHapticEnabled", -1), 0);
-  EXPECT_EQ(b.count("haptic", ""), 0);
+  EXPECT_EQ(b.count("haptic"), 0);
 
   panel->ClickOnHapticButton();
   EXPECT_EQ(logged("Haptic Button Clicked - Current State: 0"), 1);
   EXPECT_TRUE(iconShown(1));
   EXPECT_EQ(b.e.prefs().getInt("IsHapticEnabled", -1), 1);
   EXPECT_EQ(b.pulses("heavy"), 1);
-  EXPECT_EQ(b.count("haptic", ""), 1);
+  EXPECT_EQ(b.count("haptic"), 1);
   EXPECT_EQ(b.sounds(), (std::vector<int>{1, 1}));
 }
 
@@ -71,7 +71,7 @@ TEST_F(SettingsPanel, StoredOffStillVibratesUntilAPanelIsShown) {
   EXPECT_EQ(logged("Haptic status: 0"), 1);
   Pulse(b.e, pd::ImpactStrength::Medium);
   Pulse(b.e, pd::ImpactStrength::Heavy);
-  EXPECT_EQ(b.count("haptic", ""), 1);
+  EXPECT_EQ(b.count("haptic"), 1);
 }
 
 TEST_F(SettingsPanel, MusicFollowsItsSliderAtOnceAndSoundIsOnlyStored) {

@@ -40,8 +40,8 @@ TEST_F(BoosterBar, DealsThreeDifferentHiddenButtonsFromThePlatformsValues) {
   const std::vector<std::string> first = deal();
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 3u);
-  EXPECT_EQ(b.count("platform", "\"op\":\"random\""), 1 + 3) << "the level's, then the deal's";
-  for (const std::string& name : first) EXPECT_EQ(b.count("spawn", "\"object\":\"" + name + "\""), 1) << name;
+  EXPECT_EQ(b.count("platform", {{"op", "random"}}), 1 + 3) << "the level's, then the deal's";
+  for (const std::string& name : first) EXPECT_EQ(b.count("spawn", {{"object", name}}), 1) << name;
   for (int slot = 0; slot < 3; ++slot) {
     const pd::CanvasGroup* g = button(slot).group();
     EXPECT_EQ(g->alpha, 0.f);
@@ -88,7 +88,7 @@ TEST_F(BoosterBar, SwitchedOffDealsNothingAndEveryReleaseOnlySoundsAndLogs) {
   BoostersController::isBoosterSystemEnabled = false;
   b.startPlay();
   EXPECT_TRUE(bar->consumableBoosters.empty());
-  EXPECT_EQ(b.count("platform", "\"op\":\"random\""), 1) << "only the level's";
+  EXPECT_EQ(b.count("platform", {{"op", "random"}}), 1) << "only the level's";
   bar->ReleaseNewBooster();
   bar->ReleaseNewBooster();
   EXPECT_EQ(b.sounds(), (std::vector<int>{17, 17}));
@@ -106,7 +106,7 @@ TEST_F(BoosterBar, AButtonIsReleasedOnceThenUsedForGood) {
   EXPECT_TRUE(first.group()->blocksRaycasts) << "a used button still catches touches";
   EXPECT_FLOAT_EQ(first.boosterIconUI->gameObject().get<pd::CanvasGroup>()->alpha, 0.3f);
   EXPECT_TRUE(first.usedMark->activeSelf());
-  EXPECT_EQ(b.count("anim", "\"object\":\"usedMark\",\"state\":\"PopIn\""), 1);
+  EXPECT_EQ(b.count("anim", {{"object", "usedMark"}, {"state", "PopIn"}}), 1);
 
   first.MakeInteractable(true);
   EXPECT_FALSE(first.button()->interactable) << "a used button never reacts again";

@@ -45,7 +45,7 @@ TEST_F(BoosterEffects, EachBoosterLogsSoundsShowsAndPulses) {
   EXPECT_EQ(GameManager::currentScoreMultiplier, 2);
   EXPECT_TRUE(Basket::instance->isBigger());
   EXPECT_TRUE(bar->blastGfx->activeSelf());
-  EXPECT_EQ(b.count("anim", "\"object\":\"blastGfx\",\"state\":\"BlastFlash\""), 1);
+  EXPECT_EQ(b.count("anim", {{"object", "blastGfx"}, {"state", "BlastFlash"}}), 1);
 }
 
 TEST_F(BoosterEffects, MultiballAndBlastWithoutABallRefuseAndTheButtonStays) {
@@ -59,7 +59,7 @@ TEST_F(BoosterEffects, MultiballAndBlastWithoutABallRefuseAndTheButtonStays) {
   }
   EXPECT_EQ(logged("There's no ball available in the scene!"), 2);
   EXPECT_TRUE(b.sounds().empty());
-  EXPECT_EQ(b.count("haptic", ""), 0);
+  EXPECT_EQ(b.count("haptic"), 0);
   EXPECT_FALSE(bar->blastGfx->activeSelf());
   EXPECT_TRUE(b.e.findAllWithTag("Ball").empty());
 }

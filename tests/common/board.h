@@ -9,6 +9,7 @@
 #include "audio/settings_panel_controller.h"
 #include "audio/sfx_player.h"
 #include "common/frames.h"
+#include "common/trace_events.h"
 #include "match/feedback_controller.h"
 #include "match/game_manager.h"
 #include "physics/cannon_controller.h"
@@ -55,18 +56,14 @@ struct Board {
   /// Ids of the sound effects started so far, in order.
   std::vector<int> sounds() {
     std::vector<int> ids;
-    for (const std::string& l : e.trace().linesOf("sfx")) {
-      auto at = l.find("\"id\":");
-      ids.push_back(std::stoi(l.substr(at + 5)));
-    }
+    for (const TraceEvent& s : parseTrace(e.trace().linesOf("sfx"))) ids.push_back(s["id"].get<int>());
     return ids;
   }
-  int count(const std::string& event, const std::string& fragment) {
-    int n = 0;
-    for (const std::string& l : e.trace().linesOf(event)) n += l.find(fragment) != std::string::npos;
-    return n;
+  /// Events of this kind so far that hold every one of fields (all of them, for none).
+  int count(const std::string& event, const nlohmann::json& fields = nlohmann::json::object()) {
+    return countWhere(e.trace().linesOf(event), fields);
   }
-  int pulses(const std::string& strength) { return count("haptic", "\"" + strength + "\""); }
+  int pulses(const std::string& strength) { return count("haptic", {{"strength", strength}}); }
 };
 
 }  // namespace pdtest

@@ -23,7 +23,7 @@ struct Clock : pdtest::Board {
   /// One frame of exactly dt seconds of game time.
   void step(float dt = 0.25f, std::vector<pd::InputEvent> input = {}) { e.frame(input, dt); }
   bool shown(int item) { return gm->feedback->availableFeedbacks[item]->activeSelf(); }
-  int sound(int id) { return count("sfx", "\"id\":" + std::to_string(id) + ","); }
+  int sound(int id) { return count("sfx", {{"id", id}}); }
 };
 
 TEST(ClockFormat, MinutesAndSecondsTwoDigitsEach) {

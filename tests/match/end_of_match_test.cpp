@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/game_run.h"
+#include "common/trace_events.h"
 #include "core/feedback_items.h"
 #include "match/dynamic_feedback.h"
 #include "match/feedback_controller.h"
@@ -65,27 +66,24 @@ struct MatchEnd : ::testing::Test {
     gm->RegisterDestroyedMissionPeg(1);
   }
 
-  /// Game times (from mark) of trace lines of this event holding every fragment.
-  std::vector<double> at(const std::string& event, std::vector<std::string> fragments) {
+  /// Game times (from mark) of the events of this kind that hold every one of fields.
+  std::vector<double> at(const std::string& event, const nlohmann::json& fields) {
     std::vector<double> out;
-    for (const std::string& l : game->engine.trace().linesOf(event)) {
-      bool all = true;
-      for (const auto& f : fragments) all = all && l.find(f) != std::string::npos;
-      if (!all) continue;
-      const double t = std::stod(l.substr(l.find("\"time\":") + 7)) - t0;
+    for (const pdtest::TraceEvent& e : pdtest::where(pdtest::parseTrace(game->engine.trace().linesOf(event)), fields)) {
+      const double t = e["time"].get<double>() - t0;
       if (t > -1e-6) out.push_back(t);
     }
     return out;
   }
-  std::vector<double> sound(int id) { return at("sfx", {"\"id\":" + std::to_string(id) + ","}); }
+  std::vector<double> sound(int id) { return at("sfx", {{"id", id}}); }
   std::vector<double> shown(const std::string& object) {
-    return at("active", {"\"object\":\"" + object + "\"", "\"active\":true"});
+    return at("active", {{"object", object}, {"active", true}});
   }
-  std::vector<double> blindShots() { return at("spawn", {"\"tag\":\"Ball\""}); }
+  std::vector<double> blindShots() { return at("spawn", {{"tag", "Ball"}}); }
   std::vector<std::string> submissions() {
     std::vector<std::string> out;
     for (const std::string& l : game->engine.trace().linesOf("platform"))
-      if (l.find("\"op\":\"submit\"") != std::string::npos) out.push_back(l);
+      if (pdtest::holds(nlohmann::json::parse(l), {{"op", "submit"}})) out.push_back(l);
     return out;
   }
 };
@@ -111,7 +109,7 @@ TEST_F(MatchEnd, WinWithTheLastBallShowsTheWinOutroOnce) {
     EXPECT_NEAR(sound(16)[0], c.outroAt, kFrame);
     EXPECT_TRUE(sound(8).empty()) << "no fever without balls";
     EXPECT_TRUE(blindShots().empty());
-    auto popOut = at("anim", {"\"object\":\"winOutroPanel\"", "PopOut"});
+    auto popOut = at("anim", {{"object", "winOutroPanel"}, {"state", "PopOut"}});
     ASSERT_EQ(popOut.size(), 1u);
     EXPECT_NEAR(popOut[0], c.outroAt + 4, kFrame);
     ASSERT_EQ(shown("gameoverPanel").size(), 1u);
@@ -127,8 +125,8 @@ TEST_F(MatchEnd, FeverWithTwoBallsFiresTwoBlindShotsThenTheWinOutroWithoutItsSou
   EXPECT_TRUE(GameManager::isEndedWithFever);
   ASSERT_EQ(sound(8).size(), 1u);
   EXPECT_NEAR(sound(8)[0], 1.5, kFrame);
-  EXPECT_FALSE(at("sfx", {"\"id\":8,", "\"volume\":0.5"}).empty());
-  EXPECT_FALSE(at("music", {"\"volume\":0.15"}).empty());
+  EXPECT_FALSE(at("sfx", {{"id", 8}, {"volume", 0.5}}).empty());
+  EXPECT_FALSE(at("music", {{"volume", 0.15}}).empty());
   for (const char* o : {"finalPrizeBasketsGroup", "extremeFeverPanel", "blackFader"})
     EXPECT_TRUE(game->engine.find(o)) << o;
   EXPECT_FALSE(gm->mainBasket->activeSelf());
@@ -229,9 +227,9 @@ TEST_F(MatchEnd, LossByBallsShowsTheLossOutroAtOnce) {
   ASSERT_TRUE(toTally());
   ASSERT_EQ(sound(22).size(), 1u);
   EXPECT_NEAR(sound(22)[0], 0, kFrame);
-  EXPECT_FALSE(at("music", {"\"volume\":0.15"}).empty());
+  EXPECT_FALSE(at("music", {{"volume", 0.15}}).empty());
   EXPECT_NEAR(shown("loseOutroPanel").at(0), 0, kFrame);
-  EXPECT_NEAR(at("anim", {"\"object\":\"loseOutroPanel\"", "PopOut"}).at(0), 2, kFrame);
+  EXPECT_NEAR(at("anim", {{"object", "loseOutroPanel"}, {"state", "PopOut"}}).at(0), 2, kFrame);
   EXPECT_NEAR(shown("gameoverPanel").at(0), 3, kFrame);
   EXPECT_EQ(gm->loseOutroPanelDescriptionUI->text(), "Only 5 orange pegs were left");
   EXPECT_EQ(gm->loseOutroPanelTitleUI->text(), "Out of balls");
@@ -286,7 +284,7 @@ TEST_F(MatchEnd, QuitAtFortyFiveSecondsEndsAsATimeUpWithoutTimeScore) {
   EXPECT_NEAR(shown("loseOutroPanel").at(0), shown("availableFeedbacks[6]").at(0) + 0.5, kFrame);
   EXPECT_EQ(gm->loseOutroPanelTitleUI->text(), "Match left");
   ASSERT_EQ(submissions().size(), 1u);
-  EXPECT_NE(submissions()[0].find("\"score\":1234"), std::string::npos) << submissions()[0];
+  EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(submissions()[0]), {{"score", 1234}})) << submissions()[0];
 }
 
 TEST_F(MatchEnd, QuitAfterTheEndKeepsTheTimeLeft) {
@@ -301,7 +299,7 @@ TEST_F(MatchEnd, QuitAfterTheEndKeepsTheTimeLeft) {
   EXPECT_EQ(GameManager::remainingTime, 40.f);
   ASSERT_TRUE(toTally());
   ASSERT_EQ(submissions().size(), 1u);
-  EXPECT_NE(submissions()[0].find("\"score\":1700"), std::string::npos) << submissions()[0];
+  EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(submissions()[0]), {{"score", 1700}})) << submissions()[0];
 }
 
 TEST_F(MatchEnd, CancelledQuitClosesAndPlayGoesOn) {
@@ -310,7 +308,7 @@ TEST_F(MatchEnd, CancelledQuitClosesAndPlayGoesOn) {
   game->seconds(0.5);
   gm->ClickOnCancelQuitButton();
   EXPECT_EQ(sound(4).size(), 1u);
-  EXPECT_EQ(at("anim", {"\"object\":\"QuitPanel\"", "PopOut"}).size(), 1u);
+  EXPECT_EQ(at("anim", {{"object", "QuitPanel"}, {"state", "PopOut"}}).size(), 1u);
   game->seconds(0.45);
   EXPECT_TRUE(gm->QuitPanel->activeSelf());
   game->seconds(0.1);
@@ -331,7 +329,7 @@ TEST_F(MatchEnd, TallyPresentsItsLinesOneByOneThenCountsUp) {
   ASSERT_TRUE(gm->gameoverPanel->activeSelf());
   mark();
   game->seconds(2.5);
-  const auto lines = at("sfx", {"\"id\":33,", "\"volume\":0.3"});
+  const auto lines = at("sfx", {{"id", 33}, {"volume", 0.3}});
   ASSERT_EQ(lines.size(), 4u);
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_NEAR(lines[i], 0.5 + 0.3 * double(i), 2 * kFrame);
@@ -372,7 +370,7 @@ TEST_F(MatchEnd, MessagesUpWhenTheMatchEndsKeepTheirThreeSecondsBesideTheOutro) 
   ballInPlay();
   ballGone();  // the loss outro
   EXPECT_TRUE(gm->loseOutroPanel->activeSelf());
-  EXPECT_TRUE(at("anim", {"\"object\":\"dynamicFeedbackPanel\"", "PopOut"}).empty());
+  EXPECT_TRUE(at("anim", {{"object", "dynamicFeedbackPanel"}, {"state", "PopOut"}}).empty());
   game->seconds(1.9);
   EXPECT_TRUE(gm->feedback->dynamicFeedbackPanel->gameObject().activeSelf()) << "not cut short";
   EXPECT_TRUE(gm->feedback->availableFeedbacks[feedback::kExtraBall]->activeSelf());

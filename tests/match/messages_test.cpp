@@ -35,7 +35,7 @@ struct Messages : pdtest::Board {
     gm->helpPanel->add<TutorialController>();
   }
   bool bannerUp() { return banner->gameObject().activeSelf(); }
-  int sound(int id) { return count("sfx", "\"id\":" + std::to_string(id) + ","); }
+  int sound(int id) { return count("sfx", {{"id", id}}); }
 };
 
 TEST(Banner, TransparentBlackStandsForWhite) {
@@ -66,9 +66,9 @@ TEST(Banner, MatchTextsAreWhiteOnBackgroundSevenAndARequestWhileUpIsDropped) {
   m.gm->DisplayDynamicFeedback("Only usable after the ball is shot");
   EXPECT_EQ(m.banner->feedbackText->text(), "Round Score: 90") << "dropped, not queued";
   pdtest::runSeconds(m.e, 1.45);
-  EXPECT_EQ(m.count("anim", "PopOut"), 0);
+  EXPECT_EQ(m.count("anim", {{"state", "PopOut"}}), 0);
   pdtest::runSeconds(m.e, 0.1);
-  EXPECT_EQ(m.count("anim", "PopOut"), 1) << "2.5 s after the first request";
+  EXPECT_EQ(m.count("anim", {{"state", "PopOut"}}), 1) << "2.5 s after the first request";
   pdtest::runSeconds(m.e, 0.5);
   EXPECT_FALSE(m.bannerUp());
   EXPECT_EQ(m.count("text", "Only usable"), 0);
@@ -108,7 +108,7 @@ TEST(InMatchPanels, OpenWithTheirSoundAndCloseHalfASecondAfterPoppingOut) {
   m.gm->DisplayHelpPanel();
   EXPECT_TRUE(m.gm->helpPanel->activeSelf());
   EXPECT_EQ(m.sound(1), 1) << "the help opens without a sound";
-  EXPECT_EQ(m.count("anim", "PopIn"), 2);
+  EXPECT_EQ(m.count("anim", {{"state", "PopIn"}}), 2);
 
   m.gm->ClickOnSettingsButton();
   m.gm->ClickOnQuitButton();

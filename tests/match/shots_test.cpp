@@ -91,9 +91,9 @@ TEST(RoundScore, ResetAtOnceAndAnnouncedHalfASecondLaterOnlyWhenThereIsOne) {
     b.gm->ResetRoundData();
     EXPECT_EQ(GameManager::roundScore, 0.f);
     pdtest::runSeconds(b.e, 0.45);
-    EXPECT_EQ(b.count("sfx", "\"id\":13"), 0);
+    EXPECT_EQ(b.count("sfx", {{"id", 13}}), 0);
     pdtest::runSeconds(b.e, 0.1);
-    EXPECT_EQ(b.count("sfx", "\"id\":13"), c.sounds) << c.score << (c.finished ? " finished" : "");
+    EXPECT_EQ(b.count("sfx", {{"id", 13}}), c.sounds) << c.score << (c.finished ? " finished" : "");
   }
 }
 

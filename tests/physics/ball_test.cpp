@@ -113,7 +113,7 @@ TEST_F(BallTest, BasketCatchAddsABallBeforeTheCountDrops) {
   EXPECT_LT(indexOf("Remaining balls: 1"), indexOf("ballsInScene: 0"));
   EXPECT_FALSE(GameManager::isGameFinished) << "the caught ball keeps the match going";
   EXPECT_EQ(b.sounds(), std::vector<int>{44});
-  EXPECT_EQ(b.count("spawn", "CatchBurst"), 1);
+  EXPECT_EQ(b.count("spawn", {{"object", "CatchBurst"}}), 1);
   EXPECT_EQ(b.pulses("heavy"), 1);
 }
 
@@ -125,8 +125,8 @@ TEST_F(BallTest, PrizeBasketScoresItsPrizeWithTwoBurstsOnOneSpot) {
   EXPECT_EQ(GameManager::gameScore, 500.f);
   EXPECT_EQ(b.sounds(), std::vector<int>{28});
   EXPECT_NE(b.e.find("ScoreGfx-500"), nullptr);
-  EXPECT_EQ(b.count("spawn", "PrizeBurst"), 1);
-  EXPECT_EQ(b.count("spawn", "CatchBurst"), 1);
+  EXPECT_EQ(b.count("spawn", {{"object", "PrizeBurst"}}), 1);
+  EXPECT_EQ(b.count("spawn", {{"object", "CatchBurst"}}), 1);
   std::vector<pd::Vec2> bursts;
   for (const auto& o : b.e.objects())
     if (o->name() == "Particle") bursts.push_back(o->position());
@@ -166,9 +166,9 @@ TEST_F(BallTest, BumperThrowsTheBallBackAndPulses) {
   }
   EXPECT_GT(fastestUp, 6.f) << "leaves faster than it came";
   EXPECT_TRUE(bc.hasTouchedSomething);
-  EXPECT_GE(b.count("sfx", "\"id\":53"), 1);
+  EXPECT_GE(b.count("sfx", {{"id", 53}}), 1);
   EXPECT_GE(b.pulses("heavy"), 1);
-  EXPECT_GE(b.count("anim", "BouncerScaleAnim"), 1);
+  EXPECT_GE(b.count("anim", {{"state", "BouncerScaleAnim"}}), 1);
 }
 
 // Any power that takes the ball past the cap throws it the same way: power 3 and 1e19 alike.

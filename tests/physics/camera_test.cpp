@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/board.h"
+#include "common/trace_events.h"
 #include "physics/camera_controller.h"
 #include "platform/render/camera.h"
 
@@ -32,10 +33,7 @@ struct CameraTest : ::testing::Test {
   /// The trace's values of event, in order.
   std::vector<std::string> values(const std::string& event) {
     std::vector<std::string> out;
-    for (const std::string& l : b.e.trace().linesOf(event)) {
-      auto at = l.find("\"value\":");
-      out.push_back(l.substr(at + 8, l.size() - at - 9));
-    }
+    for (const pdtest::TraceEvent& e : pdtest::parseTrace(b.e.trace().linesOf(event))) out.push_back(e["value"].dump());
     return out;
   }
 };

@@ -195,9 +195,9 @@ TEST_F(CannonTest, MultiballsShareOneSpeedFactorAndFanOutUpwards) {
   tap({270, 600});
   ASSERT_EQ(cannon->launchSpeed(), 8.f);
   // The platform's value is drawn even for no balls, keeping the seeded sequence in step.
-  const int draws = b.count("platform", "\"random\"");
+  const int draws = b.count("platform", {{"op", "random"}});
   cannon->CreateMultiballs(0);
-  EXPECT_EQ(b.count("platform", "\"random\""), draws + 1);
+  EXPECT_EQ(b.count("platform", {{"op", "random"}}), draws + 1);
   EXPECT_EQ(CannonController::ballsInScene, 1);
   cannon->CreateMultiballs(4);
   EXPECT_EQ(CannonController::ballsInScene, 5);

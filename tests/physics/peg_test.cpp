@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/board.h"
+#include "common/trace_events.h"
 #include "physics/peg_controller.h"
 #include "scenes/board_pieces.h"
 
@@ -45,9 +46,9 @@ TEST_F(PegTest, ChainScoresEachNewPegOnceInHitOrder) {
   EXPECT_EQ(GameManager::gameScore, 90.f) << "10, then 15 + 25, then 30 + 10";
   EXPECT_EQ(GameManager::destroyedMissionPegs, 1);
   EXPECT_EQ(b.sounds(), (std::vector<int>{65, 62, 67}));
-  EXPECT_EQ(b.count("sfx", "\"volume\":0.4"), 2) << "normal pegs sound softer";
+  EXPECT_EQ(b.count("sfx", {{"volume", 0.4}}), 2) << "normal pegs sound softer";
   EXPECT_EQ(b.pulses("medium"), 3);
-  EXPECT_EQ(b.count("spawn", "ScoreGfx"), 3);
+  EXPECT_EQ(b.count("spawn", {{"object", "ScoreGfx"}}), 3);
 
   first.MarkPegAsHit();
   EXPECT_EQ(GameManager::gameScore, 90.f) << "a lit peg reacts no more";
@@ -79,8 +80,8 @@ TEST_F(PegTest, HitPegLeavesOnceWhenBothRemovalsFallTogether) {
   p.MarkPegAsHit();
   p.DieDelayed(p.destroyDelay);
   pdtest::runSeconds(b.e, 3.6);
-  EXPECT_EQ(b.count("sfx", "\"id\":58,\"pitch\":1,\"volume\":0.5"), 1);
-  EXPECT_EQ(b.count("spawn", "PegSparks"), 1);
+  EXPECT_EQ(b.count("sfx", {{"id", 58}, {"pitch", 1}, {"volume", 0.5}}), 1);
+  EXPECT_EQ(b.count("spawn", {{"object", "PegSparks"}}), 1);
   EXPECT_TRUE(level->children().empty());
 }
 
@@ -91,11 +92,8 @@ TEST_F(PegTest, ShotEndClearsHitPegsOneTenthApart) {
   b.gm->DestroyHitPegs();
   pdtest::runSeconds(b.e, 0.5);
   std::vector<double> at;
-  for (const std::string& l : b.e.trace().linesOf("sfx"))
-    if (l.find("\"id\":58") != std::string::npos) {
-      const auto t = l.find("\"time\":");
-      at.push_back(std::stod(l.substr(t + 7)) - start);
-    }
+  for (const pdtest::TraceEvent& s : pdtest::where(pdtest::parseTrace(b.e.trace().linesOf("sfx")), {{"id", 58}}))
+    at.push_back(s["time"].get<double>() - start);
   ASSERT_EQ(at.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], 0.1 * i, 0.02) << i;
   EXPECT_EQ(level->children().size(), 1u);

@@ -5,6 +5,7 @@
 #include "audio/sound_design.h"
 #include "common/board.h"
 #include "common/frames.h"
+#include "common/trace_events.h"
 #include "core/sound_numbers.h"
 #include "match/game_manager.h"
 #include "platform/audio/sound_bank.h"
@@ -44,10 +45,10 @@ struct Tally : pdtest::Board {
   std::vector<std::string> ops(const std::string& op) {
     std::vector<std::string> out;
     for (const std::string& l : e.trace().linesOf("platform"))
-      if (l.find("\"op\":\"" + op + "\"") != std::string::npos) out.push_back(l);
+      if (pdtest::holds(nlohmann::json::parse(l), {{"op", op}})) out.push_back(l);
     return out;
   }
-  static double timeOf(const std::string& line) { return std::stod(line.substr(line.find("\"time\":") + 7)); }
+  static double timeOf(const std::string& line) { return nlohmann::json::parse(line)["time"].get<double>(); }
   static int number(const pd::Text* t) {
     std::string digits;
     for (char c : t->text())
@@ -99,7 +100,7 @@ TEST(GameoverTally, ShownTwiceRefreshesTheLinesAndSubmitsOnce) {
   t.show();
   t.frames(1);
   ASSERT_EQ(t.ops("submit").size(), 1u);
-  EXPECT_NE(t.ops("submit")[0].find("\"score\":300"), std::string::npos);
+  EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(t.ops("submit")[0]), {{"score", 300}}));
   t.tally->AnimateFinalScore();
   pdtest::runSeconds(t.e, 4);
   EXPECT_EQ(t.tally->finalScoreUI->text(), "300");
@@ -137,15 +138,15 @@ TEST(GameoverSubmission, AnswerTimingDecidesTheAutomaticHandOff) {
     pdtest::runSeconds(t.e, 15.5);
     EXPECT_EQ(t.tally->autoSubmissionProgress() > 0, c.barFills) << c.mode << " " << c.latency;
     EXPECT_TRUE(t.ops("results").empty()) << "not before the bar is full";
-    const size_t clicksBefore = size_t(t.count("sfx", "\"id\":1,"));
+    const size_t clicksBefore = size_t(t.count("sfx", {{"id", 1}}));
     pdtest::runSeconds(t.e, 1);
     auto results = t.ops("results");
     ASSERT_EQ(results.size(), c.handsOver ? 1u : 0u) << c.mode << " " << c.latency;
     EXPECT_EQ(t.ops("submit").size(), 1u);
     if (!c.handsOver) continue;
     EXPECT_NEAR(Tally::timeOf(results[0]), 16.0, 0.1);
-    EXPECT_NE(results[0].find("\"score\":837"), std::string::npos) << results[0];
-    EXPECT_EQ(size_t(t.count("sfx", "\"id\":1,")), clicksBefore + 1);
+    EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(results[0]), {{"score", 837}})) << results[0];
+    EXPECT_EQ(size_t(t.count("sfx", {{"id", 1}})), clicksBefore + 1);
     EXPECT_TRUE(t.e.log().contains("Submit score with displaying tournament results"));
   }
 }
@@ -169,12 +170,12 @@ TEST(SubmitButton, BeforeTheConfirmationShowsResultsAfterItReturnsToThePlatform)
     EXPECT_EQ(GameManager::isScoreSubmitted, confirmed);
     t.gm->ClickOnSubmitButton();
     t.gm->ClickOnSubmitButton();  // a second press in the same frame hands over nothing more
-    EXPECT_EQ(t.count("sfx", "\"id\":1,"), 2);
+    EXPECT_EQ(t.count("sfx", {{"id", 1}}), 2);
     EXPECT_EQ(t.ops("results").size(), confirmed ? 0u : 1u);
     EXPECT_EQ(t.ops("return").size(), confirmed ? 1u : 0u);
     EXPECT_EQ(t.e.log().contains("Score is already submitted!"), confirmed);
     if (!confirmed) {
-      EXPECT_NE(t.ops("results")[0].find("\"score\":120"), std::string::npos);
+      EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(t.ops("results")[0]), {{"score", 120}}));
     }
   }
 }
@@ -207,11 +208,11 @@ TEST(GameoverCountUp, CountsToTheScoreUnderARisingPitchThenSoundsTheFinalScore) 
     EXPECT_GT(pitch, 1.2f);
     pdtest::runSeconds(t.e, 0.2);
     EXPECT_EQ(t.tally->finalScoreUI->text(), c.shown);
-    EXPECT_EQ(t.count("sfx", "\"id\":42,"), 0);
+    EXPECT_EQ(t.count("sfx", {{"id", 42}}), 0);
     pdtest::runSeconds(t.e, 0.2);
     auto finals = t.e.trace().linesOf("sfx");
     ASSERT_EQ(t.sounds().back(), 42);
-    EXPECT_NE(finals.back().find("\"volume\":0.5"), std::string::npos);
+    EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(finals.back()), {{"volume", 0.5}})) << finals.back();
     EXPECT_NEAR(Tally::timeOf(finals.back()) - start, 3.2 + 0.25, 0.05);
     EXPECT_EQ(effects->pitch(), 1.f) << "the ramp stops with the final sound";
   }
@@ -229,7 +230,7 @@ TEST(GameoverCountUp, PointsAfterTheSubmissionChangeNeitherTheCountNorTheResults
   EXPECT_EQ(t.tally->finalScoreUI->text(), "400");
   t.gm->ClickOnSubmitButton();
   ASSERT_EQ(t.ops("results").size(), 1u);
-  EXPECT_NE(t.ops("results")[0].find("\"score\":400"), std::string::npos);
+  EXPECT_TRUE(pdtest::holds(nlohmann::json::parse(t.ops("results")[0]), {{"score", 400}}));
 }
 
 // The counter sound plays faster as the ramp raises its pitch; it should run out as the count ends.

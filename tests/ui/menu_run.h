@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/game_run.h"
+#include "common/trace_events.h"
 
 namespace pdtest {
 
@@ -30,13 +31,11 @@ struct MenuRun : GameRun {
     engine.frame({{K::TouchMove, 0, {toX, y}, {}}}, kFrame);
     engine.frame({{K::TouchUp, 0, {toX, y}, {}}}, kFrame);
   }
-  /// Trace lines of event that contain piece.
-  int count(const std::string& event, const std::string& piece) const {
-    int n = 0;
-    for (const std::string& l : engine.trace().linesOf(event)) n += l.find(piece) != std::string::npos;
-    return n;
+  /// Events of this kind so far that hold every one of fields.
+  int count(const std::string& event, const nlohmann::json& fields) const {
+    return countWhere(engine.trace().linesOf(event), fields);
   }
-  int sounds(int id) const { return count("sfx", "\"id\":" + std::to_string(id) + ","); }
+  int sounds(int id) const { return count("sfx", {{"id", id}}); }
   bool shown(const std::string& name) const { return engine.find(name) != nullptr; }
 };
 

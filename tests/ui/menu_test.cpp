@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "common/trace_events.h"
 #include "audio/orvel_audio_manager.h"
 #include "core/sound_numbers.h"
 #include "platform/links/links.h"
@@ -16,10 +17,8 @@ namespace sfx = pegdrop::sfx;
 using K = pd::InputEvent::Kind;
 using pegdrop::MenuController;
 
-int countLines(const pd::Engine& e, const std::string& event, const std::string& piece) {
-  int n = 0;
-  for (const std::string& l : e.trace().linesOf(event)) n += l.find(piece) != std::string::npos;
-  return n;
+int countLines(const pd::Engine& e, const std::string& event, const nlohmann::json& fields) {
+  return pdtest::countWhere(e.trace().linesOf(event), fields);
 }
 
 // Presses the play button twice through the pointer, as a player would.
@@ -36,10 +35,10 @@ TEST(Menu, ADoublePressPlaysTheSoundOnceAndLaunchesThePlatformOnce) {
   }
   EXPECT_NE(run.engine.find("loadingGroup"), nullptr) << "the loading indicator shows";
   run.seconds(1.4);
-  EXPECT_EQ(countLines(run.engine, "platform", "\"op\":\"launch\""), 0) << "the launch waits 1.5 s";
+  EXPECT_EQ(countLines(run.engine, "platform", {{"op", "launch"}}), 0) << "the launch waits 1.5 s";
   run.seconds(0.2);
-  EXPECT_EQ(countLines(run.engine, "sfx", "\"id\":47,"), 1);
-  EXPECT_EQ(countLines(run.engine, "platform", "\"op\":\"launch\""), 1);
+  EXPECT_EQ(countLines(run.engine, "sfx", {{"id", 47}}), 1);
+  EXPECT_EQ(countLines(run.engine, "platform", {{"op", "launch"}}), 1);
 }
 
 TEST(Menu, PanelsOpenWithSoundOneAndAreHiddenHalfASecondAfterTheirCloseWithSoundFour) {
@@ -54,11 +53,11 @@ TEST(Menu, PanelsOpenWithSoundOneAndAreHiddenHalfASecondAfterTheirCloseWithSound
     ASSERT_TRUE(run.press(c.display));
     EXPECT_TRUE(run.shown(c.panel));
     EXPECT_EQ(run.sounds(sfx::kClick), 1) << c.panel;
-    EXPECT_EQ(run.count("anim", fmt::format(R"("object":"{}","state":"PopIn")", c.panel)), 1);
+    EXPECT_EQ(run.count("anim", {{"object", c.panel}, {"state", "PopIn"}}), 1);
     run.seconds(0.4);
     ASSERT_TRUE(run.press(c.close));
     EXPECT_EQ(run.sounds(sfx::kClose), 1) << c.panel;
-    EXPECT_EQ(run.count("anim", fmt::format(R"("object":"{}","state":"PopOut")", c.panel)), 1);
+    EXPECT_EQ(run.count("anim", {{"object", c.panel}, {"state", "PopOut"}}), 1);
     run.seconds(0.4);
     EXPECT_TRUE(run.shown(c.panel)) << "still closing";
     run.seconds(0.2);
@@ -90,7 +89,7 @@ TEST(Menu, ReturningFromThePlatformBringsBackAWorkingPlayButtonAndTheStoredMusic
   ASSERT_TRUE(run.press("ClickOnPlayButton"));
   run.seconds(1.6);
   EXPECT_EQ(run.sounds(sfx::kPlayButton), 2);
-  EXPECT_EQ(run.count("platform", "\"op\":\"launch\""), 2);
+  EXPECT_EQ(run.count("platform", {{"op", "launch"}}), 2);
 }
 
 TEST(Menu, TheCommunityButtonOpensTheConfiguredLinkAndLeavesTheMenuAsItWas) {
@@ -99,7 +98,7 @@ TEST(Menu, TheCommunityButtonOpensTheConfiguredLinkAndLeavesTheMenuAsItWas) {
   ASSERT_TRUE(run.open());
   ASSERT_TRUE(run.press("ClickOnCommunityButton"));
   EXPECT_EQ(run.sounds(sfx::kClick), 1);
-  EXPECT_EQ(run.count("link", R"("url":"https://example.org/players?from=menu","opened":true)"), 1);
+  EXPECT_EQ(run.count("link", {{"url", "https://example.org/players?from=menu"}, {"opened", true}}), 1);
   run.seconds(1);
   EXPECT_EQ(run.engine.sceneName(), "Menu");
   EXPECT_TRUE(run.shown("menuButtonsGroup"));
@@ -118,7 +117,7 @@ TEST(Menu, ALinkThatFailsToOpenSaysSoOnScreenAndInTheLog) {
   EXPECT_EQ(said->color.a, 0.f);
   ASSERT_TRUE(run.press("ClickOnCommunityButton"));
   run.frames(1);
-  EXPECT_EQ(run.count("link", R"("opened":false)"), 1);
+  EXPECT_EQ(run.count("link", {{"opened", false}}), 1);
   EXPECT_TRUE(e.log().contains("The link https://pegdrop.example.org/community could not be opened: no browser here"));
   EXPECT_EQ(said->color.a, 1.f);
   run.seconds(MenuController::kLinkFailedSeconds + 0.1);

@@ -69,12 +69,12 @@ TEST(MenuTour, AScriptReadsTheHelpChangesTheSettingsPlaysAMatchAndComesBack) {
     if (scenes.back() != run.engine.sceneName()) scenes.push_back(run.engine.sceneName());
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Platform", "Game", "Platform", "Menu"}));
-  EXPECT_EQ(run.count("text", R"("object":"paginationUI","text":"3 / 6")"), 1) << "a button, then a swipe";
+  EXPECT_EQ(run.count("text", {{"object", "paginationUI"}, {"text", "3 / 6"}}), 1) << "a button, then a swipe";
   EXPECT_NEAR(run.engine.prefs().getFloat("MusicVolume"), 0.75f, 0.05f);
   EXPECT_EQ(run.engine.prefs().getInt("IsHapticEnabled"), 0);
-  EXPECT_GE(run.count("spawn", R"("tag":"Ball")"), 1) << "a ball was fired in the match";
-  EXPECT_EQ(run.count("platform", R"("op":"submit")"), 1);
-  EXPECT_EQ(run.count("platform", R"("op":"success")"), 1);
+  EXPECT_GE(run.count("spawn", {{"tag", "Ball"}}), 1) << "a ball was fired in the match";
+  EXPECT_EQ(run.count("platform", {{"op", "submit"}}), 1);
+  EXPECT_EQ(run.count("platform", {{"op", "success"}}), 1);
   for (const pd::LogEntry& l : run.engine.log().entries())
     EXPECT_NE(l.level, pd::LogLevel::Warning) << "every command reached its button: " << l.text;
   EXPECT_TRUE(run.shown("menuButtonsGroup"));

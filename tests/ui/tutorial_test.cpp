@@ -152,7 +152,7 @@ TEST_F(Tutorial, ThePanelClosesItselfWhenNoCloseHandlerIsGiven) {
   const int before = run.sounds(sfx::kClose);
   ASSERT_TRUE(run.press("ClickOnCloseTutorialButton"));
   EXPECT_EQ(run.sounds(sfx::kClose), before + 1);
-  EXPECT_EQ(run.count("anim", "\"state\":\"PopOut\""), 1);
+  EXPECT_EQ(run.count("anim", {{"state", "PopOut"}}), 1);
   run.seconds(0.4);
   EXPECT_TRUE(panel.activeSelf()) << "it stays through its closing animation";
   run.seconds(0.2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/frames.h"
+#include "common/trace_events.h"
 #include "platform/engine/engine.h"
 
 using namespace pd;
@@ -67,7 +68,7 @@ TEST_F(ScenesTest, CopiesAreTracedOnSpawnAndRemoval) {
   auto gone = e.trace().linesOf("destroy");
   ASSERT_EQ(spawn.size(), 1u);
   ASSERT_EQ(gone.size(), 1u);
-  EXPECT_NE(spawn[0].find("\"object\":\"Ball\",\"tag\":\"Ball\""), std::string::npos) << spawn[0];
+  EXPECT_TRUE(pdtest::holds(pdtest::parseTrace(spawn)[0], {{"object", "Ball"}, {"tag", "Ball"}})) << spawn[0];
 }
 
 }  // namespace

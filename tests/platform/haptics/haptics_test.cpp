@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/trace_events.h"
 #include "platform/engine/engine.h"
 #include "platform/haptics/haptics.h"
 
@@ -26,7 +27,7 @@ TEST(Haptics, EveryPulseIsTracedAndRumblesHarderAndLongerWithItsStrength) {
   h.heavy();
   auto lines = e.trace().linesOf("haptic");
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[2].find("\"strength\":\"heavy\""), std::string::npos);
+  EXPECT_TRUE(pdtest::holds(pdtest::parseTrace(lines)[2], {{"strength", "heavy"}})) << lines[2];
   ASSERT_EQ(played.size(), 3u);
   for (size_t i = 1; i < played.size(); ++i) {
     EXPECT_GT(played[i].lowFrequency, played[i - 1].lowFrequency);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,72 @@ TEST_F(DrawFixture, FillAmountDrawsThatShareOfTheImage) {
   px = p.readPixels();
   EXPECT_TRUE(white(400));
   EXPECT_FALSE(white(140));
+}
+
+// Scenes for the fade: a full screen of one colour over a background of another.
+void colourScene(pd::Engine& e, const std::string& name, pd::Color fill, pd::Color background) {
+  e.registerScene(name, [fill, background](pd::Engine& en) {
+    auto& cam = en.create("Main Camera").add<pd::Camera>();
+    cam.backgroundTop = cam.backgroundBottom = background;
+    cam.vignette = false;
+    auto& canvas = en.create("canvas");
+    canvas.add<pd::Canvas>();
+    auto& cover = en.create("cover", &canvas);
+    cover.add<pd::RectTransform>().anchorAt({0, 0}, {4000, 4000});
+    cover.add<pd::Image>().color = fill;
+  });
+}
+
+// The scene that goes fades out over the next one, which comes out of its background colour; the
+// fade is the picture only (the next scene is there from its first frame), and headless it is
+// drawn only when a picture of it is taken.
+TEST_F(DrawFixture, AScenesLastPictureFadesOutAndTheNextFadesInWithoutHoldingItBack) {
+  pd::installPresentation(e, {.headless = true, .width = 90, .height = 160, .drawEveryFrame = true});
+  colourScene(e, "Red", pd::Color::hex(0xff0000), pd::Color::hex(0x000000));
+  colourScene(e, "Green", pd::Color::hex(0x00ff00), pd::Color::hex(0x0000ff));
+  e.loadSceneNow("Red");
+  pdtest::runSeconds(e, 0.5);
+  auto centre = [&] {
+    const uint32_t px = e.service<pd::Presentation>()->readPixels().at(45, 80);
+    return std::array<int, 3>{int(px >> 16 & 0xff), int(px >> 8 & 0xff), int(px & 0xff)};
+  };
+  ASSERT_EQ(centre(), (std::array<int, 3>{255, 0, 0}));
+  e.loadScene("Green");
+  e.frame({}, pdtest::kFrame);  // the last frame of the red scene
+  e.frame({}, pdtest::kFrame);
+  ASSERT_EQ(e.sceneName(), "Green") << "the switch is not held back";
+  EXPECT_GT(centre()[0], 240) << "the red scene is still seen in the green one's first frame";
+  pdtest::runSeconds(e, pd::Presentation::kSceneFadeOutSeconds / 2);
+  auto half = centre();
+  EXPECT_GT(half[0], 40) << "the red scene fades out";
+  EXPECT_LT(half[0], 215);
+  pdtest::runSeconds(e, pd::Presentation::kSceneFadeOutSeconds / 2 + 0.02);
+  auto gone = centre();
+  EXPECT_EQ(gone[0], 0) << "the red scene is gone";
+  EXPECT_GT(gone[2], 10) << "the green scene is still coming out of its blue background";
+  pdtest::runSeconds(e, pd::Presentation::kSceneFadeSeconds);
+  EXPECT_EQ(centre(), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST_F(DrawFixture, HeadlessASceneSwitchDrawsItsFadeOnlyForAPictureOfIt) {
+  struct Case {
+    double shotAt;
+    int drawnBySwitch;  // frames drawn up to the new scene's first
+  };
+  const Case table[] = {{0, 0}, {0.55, 1}, {5, 0}};
+  for (const Case& c : table) {
+    pd::Engine en;
+    const std::string shot = c.shotAt > 0 ? (dir / "fade.png").string() : std::string();
+    pd::installPresentation(en, {.headless = true, .width = 90, .height = 160, .screenshot = shot,
+                                 .screenshotAt = c.shotAt});
+    colourScene(en, "Red", pd::Color::hex(0xff0000), pd::Color::hex(0x000000));
+    colourScene(en, "Green", pd::Color::hex(0x00ff00), pd::Color::hex(0x0000ff));
+    en.loadSceneNow("Red");
+    pdtest::runSeconds(en, 0.5);
+    en.loadScene("Green");
+    en.frame({}, pdtest::kFrame);
+    EXPECT_EQ(en.service<pd::Presentation>()->framesDrawn(), c.drawnBySwitch) << c.shotAt;
+  }
 }
 
 // A panel that grows every frame and a score that counts up make new pictures every frame;

@@ -6,6 +6,7 @@
 
 #include "common/frames.h"
 #include "common/temp_dir.h"
+#include "common/trace_events.h"
 #include "platform/download/recording_download.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/raycast.h"
@@ -43,11 +44,7 @@ TEST(MatchRandom, TheTournamentReseedsPerMatchAndTracesEveryDraw) {
   EXPECT_EQ(t.currentMatch().number, 2);
   EXPECT_EQ(t.currentMatch().seed, matchSeed(99, 2));
   EXPECT_EQ(MatchRandom(matchSeed(99, 1)).value(), first);
-  auto draws = e.trace().linesOf("platform");
-  EXPECT_EQ(
-      std::count_if(draws.begin(), draws.end(),
-                    [](const std::string& l) { return l.find("\"op\":\"random\"") != std::string::npos; }),
-      2);
+  EXPECT_EQ(pdtest::countWhere(e.trace().linesOf("platform"), {{"op", "random"}}), 2);
 }
 
 struct SubmissionTest : ::testing::Test {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "common/frames.h"
 #include "platform/render/screen.h"
@@ -284,6 +287,50 @@ TEST(ImageFill, ClampsAndCoversTheRightShare) {
   }
   img.fillAmount = 1.7f;
   EXPECT_FLOAT_EQ(img.fill(), 1);
+}
+
+// A press is handled once, by the scene it lands in. The scene that goes takes its input up to its
+// last frame and the next scene from its first (while the old picture still fades out), so a
+// button of the new scene never clicks for a press made on the old one.
+TEST(UiAcrossScenes, APressIsHandledOnceByTheSceneItLandsIn) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<InputEvent>> frames;  // the scene switches at the end of frame 2
+    int clicksOld, clicksNew;
+  };
+  const InputEvent down = InputEvent::at(K::MouseDown, {270, 480}), up = InputEvent::at(K::MouseUp, {270, 480});
+  const Case table[] = {
+      {"pressed and released before the switch", {{down}, {up}, {}}, 1, 0},
+      {"pressed in the last frame, released in the new scene", {{}, {down}, {up}}, 0, 0},
+      {"a tap within the last frame", {{}, {down, up}, {}, {}}, 0, 0},
+      {"held across the switch", {{down}, {}, {up}}, 0, 0},
+      {"pressed and released in the new scene's first frames", {{}, {}, {down}, {up}}, 0, 1},
+      {"a tap within the new scene's first frame", {{}, {}, {down, up}, {}}, 0, 1},
+  };
+  for (const Case& c : table) {
+    pd::Engine e;
+    std::map<std::string, int> clicks;
+    for (const char* name : {"Old", "New"})
+      e.registerScene(name, [&clicks, name](pd::Engine& en) {
+        auto& canvas = en.create("canvas");
+        canvas.add<pd::Canvas>();
+        auto& handler = en.create("handler").add<pd::Component>();
+        handler.method("ClickOnPlay", [&clicks, name] { ++clicks[name]; });
+        auto& b = en.create("button", &canvas);
+        b.add<pd::RectTransform>().anchorAt({0, 0}, {200, 100});
+        b.setLocalPosition({270, 480});
+        b.add<pd::Image>();
+        b.add<pd::Button>().bind(handler, "ClickOnPlay");
+      });
+    e.loadSceneNow("Old");
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      if (f == 1) e.loadScene("New");
+      e.frame(c.frames[f], pdtest::kFrame);
+    }
+    ASSERT_EQ(e.sceneName(), "New");
+    EXPECT_EQ(clicks["Old"], c.clicksOld) << c.what;
+    EXPECT_EQ(clicks["New"], c.clicksNew) << c.what;
+  }
 }
 
 }  // namespace
