@@ -173,6 +173,7 @@ TEST(Recording, MalformedCommentsNameTheirLine) {
       {"# pegdrop recording 1\n# submitted 1 250\n", nullptr},
       {"# pegdrop recording x\n", "line 1: the recording format is not a number"},
       {"# pegdrop recording 99\n", "newer than this program reads"},
+      {"# pegdrop recording 2\r\n# version 0.1.0\r\n", "line 1: its lines end in CR LF"},
       {"# pegdrop recording 1\n# option seed 4\n", "line 2: an option must start with --"},
       {"# pegdrop recording 1\nframes 1\n# submitted 1\n", "line 3: submitted takes"},
       {"# pegdrop recording 1\n# checksum 12\n", "line 2: checksum takes 16 hexadecimal digits"},
