@@ -117,7 +117,17 @@ std::vector<std::string> FileMirror::restore() {
     auto value = store_.get(key);
     auto bytes = value ? fromBase64(*value) : std::nullopt;
     if (!bytes) {
-      reportOnce(key, fmt::format("stored file {}: not base64; left alone", key), problems);
+      // Not the file it is kept for: set aside as a broken settings file is, so the game's next
+      // save of that file does not overwrite it. Moved only once the copy is stored.
+      const std::string aside = *path + ".corrupt";
+      const bool free = !store_.get(key + ".corrupt") && !fs::exists(aside);  // never over an earlier one
+      if (value && free && store_.set(key + ".corrupt", toBase64(*value)) && writeWhole(aside, *value)) {
+        store_.remove(key);
+        stored_[aside] = *value;
+        reportOnce(key, fmt::format("stored file {}: not base64; set aside as {}", key, aside), problems);
+      } else {
+        reportOnce(key, fmt::format("stored file {}: not base64; left alone", key), problems);
+      }
       continue;
     }
     if (!writeWhole(*path, *bytes)) {

@@ -190,11 +190,20 @@ void Presentation::Backend::fitViewport() {
 
 void Presentation::Backend::begin() {
   fitViewport();
-  // The backdrop covers the screen: only bars around it need clearing.
+  // The backdrop covers the screen: only the bars around it need clearing.
   if (target || fillsOutput) return;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  const SDL_Rect& v = viewport;
+  const SDL_Rect bars[] = {{0, 0, ow, v.y},
+                           {0, v.y + v.h, ow, oh - v.y - v.h},
+                           {0, v.y, v.x, v.h},
+                           {v.x + v.w, v.y, ow - v.x - v.w, v.h}};
   SDL_RenderSetViewport(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 5, 8, 26, 255);
-  SDL_RenderClear(renderer);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
   SDL_RenderSetViewport(renderer, &viewport);
 }
 

@@ -124,7 +124,7 @@ test('a setting stored broken is named on the console and the game starts with t
     const table = [
       // Vibration off in a file cut short: not read, set aside; vibration is on again.
       [Buffer.from('{"Inited": 1, "IsHapticEnabled": 0, "MusicVolume": 0.').toString('base64'), /prefs\.json is unusable/],
-      ['%%% not base64', /prefs\.json: not base64; left alone/],
+      ['%%% not base64', /prefs\.json: not base64/],
     ];
     for (const [stored, named] of table) {
       await page.evaluate(([k, v]) => localStorage.setItem(k, v), [prefs, stored]);

@@ -143,6 +143,31 @@ TEST_F(FileMirrorTest, StoredValuesThatAreNotFilesOfTheFoldersAreLeftAlone) {
   EXPECT_EQ(store.values.size(), 4u) << "nothing stored is lost";
 }
 
+// A stored value that is not base64 cannot be the file it is kept for; it is set aside as the
+// settings file's own rules set a broken file aside, so the game's next save of that file does
+// not overwrite it.
+TEST_F(FileMirrorTest, AValueThatIsNotBase64IsSetAsideAndOutlivesTheNextSave) {
+  const std::string key = "pegdrop:" + config + "/prefs.json";
+  store.values[key] = "not base64!";
+  auto m = mirror();
+  const auto problems = m.restore();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("not base64; set aside as " + config + "/prefs.json.corrupt"), std::string::npos)
+      << problems[0];
+  EXPECT_EQ(read(config + "/prefs.json.corrupt"), "not base64!");
+  write(config + "/prefs.json", "{}");  // the game saves its settings
+  m.sync();
+  EXPECT_EQ(fromBase64(store.values[key]), "{}");
+  EXPECT_EQ(fromBase64(store.values[key + ".corrupt"]), "not base64!") << "nothing stored is lost";
+  // Broken again after a reload: the first one set aside is not overwritten by the second.
+  store.values[key] = "also not base64!";
+  reload();
+  auto again = mirror();
+  ASSERT_EQ(again.restore().size(), 1u);
+  EXPECT_EQ(store.values[key], "also not base64!");
+  EXPECT_EQ(fromBase64(store.values[key + ".corrupt"]), "not base64!");
+}
+
 // The settings come back through the settings file's own rules: a corrupt one is set aside and
 // kept, the game starts with defaults, and both survive the next reload.
 TEST_F(FileMirrorTest, CorruptSettingsAreSetAsideAndKeptAcrossReloads) {
