@@ -58,7 +58,8 @@ namespace {
 
 // Pictures come and go as animations change their sizes. Made in the heap, the holes they leave
 // are seldom the size of the next, and the heap only grows; buffers of 64 KB and more are mapped
-// on their own instead, and handed back to the system when freed.
+// on their own instead, and handed back to the system when freed. Set once drawing starts, so a
+// headless run that draws nothing keeps the usual heap.
 void mapLargeBuffersApart() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
@@ -67,9 +68,7 @@ void mapLargeBuffersApart() {
 
 }  // namespace
 
-Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(h) {
-  mapLargeBuffersApart();
-}
+Presentation::Backend::Backend(Log& l, int w, int h) : log(l), width(w), height(h) {}
 
 void Presentation::Backend::resetCaches() {
   shapes.clear();
@@ -100,6 +99,7 @@ Presentation::Backend::~Backend() {
 }
 
 bool Presentation::Backend::openOffscreen(std::string& error) {
+  mapLargeBuffersApart();
   target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (target) renderer = SDL_CreateSoftwareRenderer(target);
   if (!renderer) {
@@ -131,6 +131,7 @@ bool hasGraphicsDevice() {
 }  // namespace
 
 bool Presentation::Backend::openWindow(bool fullscreen, std::string& error) {
+  mapLargeBuffersApart();
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // The player's own choice of renderer (SDL_RENDER_DRIVER) stands.
   const bool softwareOnly = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !hasGraphicsDevice();
