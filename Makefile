@@ -34,6 +34,7 @@ test: build
 
 # The windowed start-up figures need a display: a virtual one when there is none.
 bench: build
+	scripts/install-deps bench
 	for b in $(BUILD)/bench/bench_*; do \
 	  if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then xvfb-run -a $$b; else $$b; fi; \
 	done
