@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 
 #include "platform/engine/time.h"
 #include "platform/tournament/platform_client.h"
@@ -114,6 +116,17 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
 
   try {
     app.parse(argc, argv);
+    // An output never overwrites a file the run reads, under another name or through a link.
+    using Named = std::pair<const char*, const std::string*>;
+    for (const auto& [outName, out] : {Named{"--record", &o.record}, Named{"--trace", &o.trace},
+                                       Named{"--log", &o.log}, Named{"--screenshot", &o.screenshot},
+                                       Named{"--audio-out", &o.audioOut}})
+      for (const auto& [inName, in] : {Named{"--script", &o.script}, Named{"--level", &o.level},
+                                       Named{"--ticket", &o.ticket}, Named{"--prefs", &o.prefs}}) {
+        std::error_code ec;
+        if (!out->empty() && !in->empty() && std::filesystem::equivalent(*out, *in, ec))
+          throw CLI::ValidationError(outName, fmt::format("{} is the {} file this run reads", *out, inName));
+      }
     // A server's answers come as input; a recording of the run says so and replays them.
     if (!o.platformUrl.empty()) o.platformSubmit = "server";
     if (!window.empty()) {

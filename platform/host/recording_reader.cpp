@@ -46,6 +46,9 @@ std::optional<std::string> readRecordingInfo(std::string_view text, RecordingInf
     if (out.checksum) ++out.linesAfterChecksum;
     if (line.empty() || line[0] != '#') continue;
     if (lineNo == 1) {
+      // A recording's digests are of its own bytes, so one turned to CR LF can only be refused.
+      if (line.ends_with('\r'))
+        return bad("its lines end in CR LF (a text editor or a mail turned them); a recording's end in LF alone");
       auto f = line.substr(std::strlen(kRecordingFirstLine));
       if (std::from_chars(f.data(), f.data() + f.size(), out.format).ptr != f.data() + f.size() ||
           out.format < 1)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/engine/shown_text.h"
 #include "platform/host/option_values.h"
 #include "platform/host/options.h"
 
@@ -64,7 +65,7 @@ const std::vector<Replayable>& table() {
       {"--seed",
        [](std::string_view v, Options& o) {
          auto seed = unsignedIn(v, 0, UINT64_MAX);
-         if (!seed) return fmt::format("--seed: '{}' is not a whole number in 0..{}", v, UINT64_MAX);
+         if (!seed) return fmt::format("--seed: '{}' is not a whole number in 0..{}", shownText(v), UINT64_MAX);
          o.seed = *seed;
          return std::string();
        },
@@ -108,7 +109,7 @@ bool isEntryOption(std::string_view name) {
 
 std::string setReplayableOption(std::string_view name, std::string_view value, Options& o) {
   const Replayable* r = find(name);
-  if (!r) return fmt::format("{} is not an option a recording may set", name);
+  if (!r) return fmt::format("{} is not an option a recording may set", shownText(name));
   return r->set(value, o);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/number_text.h"
+#include "platform/engine/shown_text.h"
 #include "platform/engine/time.h"
 #include "platform/tournament/platform_client.h"
 
@@ -82,14 +83,14 @@ std::string parsePlatform(std::string_view raw, const std::vector<std::string>& 
     return {};
   }
   if (ev != "submit")
-    return fmt::format("platform: '{}' is not match, exit, progression, tutorial or submit", ev);
+    return fmt::format("platform: '{}' is not match, exit, progression, tutorial or submit", shownText(ev));
   if (w.size() < 3) return "platform submit takes ok, none or fail REASON";
   if (w[2] == "ok" || w[2] == "none") {
     if (w.size() != 3) return fmt::format("platform submit {} takes nothing more", w[2]);
     c.args = {ev, w[2]};
     return {};
   }
-  if (w[2] != "fail") return fmt::format("platform submit: '{}' is not ok, none or fail", w[2]);
+  if (w[2] != "fail") return fmt::format("platform submit: '{}' is not ok, none or fail", shownText(w[2]));
   std::string reason = restAfter(raw, 3);
   if (reason.empty()) return "platform submit fail needs a REASON";
   c.args = {ev, "fail", reason};
@@ -100,7 +101,7 @@ std::string parsePlatform(std::string_view raw, const std::vector<std::string>& 
 std::string parseLine(std::string_view raw, ScriptCommand& c) {
   auto w = words(raw);
   const ScriptCommandInfo* info = findScriptCommand(w[0]);
-  if (!info) return fmt::format("unknown command '{}'", w[0]);
+  if (!info) return fmt::format("unknown command '{}'", shownText(w[0]));
   c.verb = info->verb;
   c.name = w[0];
   auto need = [&](size_t n, const char* usage) -> std::string {
@@ -123,17 +124,17 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
       const bool frames = c.verb == ScriptVerb::Frames;
       if (auto e = need(2, frames ? "one count: frames N" : "one duration: wait S"); !e.empty()) return e;
       if (!toNumber(w[1], c.number) || c.number < 0)
-        return fmt::format("{}: '{}' is not a number of 0 or more", c.name, w[1]);
+        return fmt::format("{}: '{}' is not a number of 0 or more", c.name, shownText(w[1]));
       if (frames && c.number != std::floor(c.number))
-        return fmt::format("frames: '{}' is not a whole number", w[1]);
-      if (c.number > 1e7) return fmt::format("{}: '{}' is too large", c.name, w[1]);
+        return fmt::format("frames: '{}' is not a whole number", shownText(w[1]));
+      if (c.number > 1e7) return fmt::format("{}: '{}' is too large", c.name, shownText(w[1]));
       return {};
     }
     case ScriptVerb::Step: {
       if (auto e = need(2, "one duration: step S"); !e.empty()) return e;
       float step;
       if (!toFloat(w[1], step) || step < Time::kMinFrameDelta || step > 1)
-        return fmt::format("step: '{}' is not a number of seconds from {} to 1", w[1], Time::kMinFrameDelta);
+        return fmt::format("step: '{}' is not a number of seconds from {} to 1", shownText(w[1]), Time::kMinFrameDelta);
       c.number = step;
       return {};
     }
@@ -141,18 +142,18 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
       if (w.size() != 4 && w.size() != 5)
         return "touch takes a phase, a point and an optional finger: touch down|move|up|cancel X Y [F]";
       if (w[1] != "down" && w[1] != "move" && w[1] != "up" && w[1] != "cancel")
-        return fmt::format("touch: '{}' is not down, move, up or cancel", w[1]);
+        return fmt::format("touch: '{}' is not down, move, up or cancel", shownText(w[1]));
       c.args = {w[1]};
       if (w.size() == 5) {
         if (w[4].size() != 1 || w[4][0] < '0' || w[4][0] > '9')
-          return fmt::format("touch: finger '{}' is not a number from 0 to 9", w[4]);
+          return fmt::format("touch: finger '{}' is not a number from 0 to 9", shownText(w[4]));
         c.number = w[4][0] - '0';
       }
       return point(2);
     case ScriptVerb::Mouse:
       if (auto e = need(4, "a phase and a point: mouse down|move|up X Y"); !e.empty()) return e;
       if (w[1] != "down" && w[1] != "move" && w[1] != "up")
-        return fmt::format("{}: '{}' is not down, move or up", c.name, w[1]);
+        return fmt::format("{}: '{}' is not down, move or up", c.name, shownText(w[1]));
       c.args = {w[1]};
       return point(2);
     case ScriptVerb::Tap:
@@ -162,7 +163,7 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
       const std::string name = restAfter(raw, 1);
       if (name.empty()) return "key takes one key: key NAME";
       if (!validKey(name))
-        return fmt::format("key: '{}' is not a key (A-Z, 0-9 or a name such as Escape)", name);
+        return fmt::format("key: '{}' is not a key (A-Z, 0-9 or a name such as Escape)", shownText(name));
       c.args = {name};
       return {};
     }
@@ -173,13 +174,13 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
       if (w.size() == 3) {
         if (!toNumber(w[2], c.number) || c.number < 0 || c.number != std::floor(c.number) ||
             c.number > kMaxButtonIndex)
-          return fmt::format("click: index '{}' is not a whole number in 0..{}", w[2], kMaxButtonIndex);
+          return fmt::format("click: index '{}' is not a whole number in 0..{}", shownText(w[2]), kMaxButtonIndex);
       }
       return {};
     case ScriptVerb::Aim:
       if (auto e = need(2, "one angle: aim DEGREES"); !e.empty()) return e;
       if (!toNumber(w[1], c.number) || std::fabs(c.number) > kMaxDegrees)
-        return fmt::format("aim: '{}' is not a number in -{}..{}", w[1], kMaxDegrees, kMaxDegrees);
+        return fmt::format("aim: '{}' is not a number in -{}..{}", shownText(w[1]), kMaxDegrees, kMaxDegrees);
       c.args = {w[1]};
       return {};
     case ScriptVerb::Platform:
@@ -203,7 +204,7 @@ std::string parseLine(std::string_view raw, ScriptCommand& c) {
     case ScriptVerb::Quit:
       return need(1, "nothing");
   }
-  return fmt::format("unknown command '{}'", c.name);
+  return fmt::format("unknown command '{}'", shownText(c.name));
 }
 
 }  // namespace

@@ -76,9 +76,13 @@ class SocketTransport : public ServerTransport {
       return out;
     }
     if (!sent) {
+      // A read fails on the wait running out and on the server hanging up alike; only the
+      // clock tells them apart (the read's own wait starts after the request went).
+      const bool hungUp = err == httplib::Error::Read && Clock::now() < end;
       out.failure = err == httplib::Error::Connection ? "no connection"
-                    : err == httplib::Error::Read ? fmt::format("no answer within {:.0f} s", kServerReplyWait)
-                                                  : httplib::to_string(err);
+                    : hungUp                          ? "it closed the connection without a whole answer"
+                    : err == httplib::Error::Read     ? fmt::format("no answer within {:.0f} s", kServerReplyWait)
+                                                      : httplib::to_string(err);
       return out;
     }
     out.answered = true;

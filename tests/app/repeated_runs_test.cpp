@@ -59,12 +59,22 @@ int runHere(const std::string& args) {
 TEST(RepeatedRuns, EachRunInOneProcessTracesAsAFreshProgram) {
   pdtest::TempDir tmp;
   // Seed 1 loses and seed 2 wins with a fever finish; the first run turns vibration off in the
-  // menu, a process-wide switch that a later run must find on again.
+  // menu, a process-wide switch that a later run must find on again; the second ends with a
+  // ball in flight and pegs hit, a shot whose end a later run must not inherit.
   {
     std::ofstream(tmp / "vibration-off.txt")
         << "frames 30\nclick DisplaySettingsPanel\nframes 40\nclick ClickOnHapticButton\nframes 5\n";
   }
-  const std::string runs[] = {"--seed 4 --script " + (tmp / "vibration-off.txt"), "--bot --seed 2", "--bot --seed 1",
+  {
+    // The bot's first presses of seed 3, to the frames after its first shot went.
+    std::ofstream(tmp / "mid-shot.txt")
+        << "frames 40\nmouse down 270 454\nframes 1\nmouse up 270 454\nframes 128\nmouse down 270 463\n"
+           "frames 1\nmouse up 270 463\nframes 169\ntouch down 242.66667 620\nframes 1\n"
+           "touch move 297.33334 620\nframes 1\ntouch up 297.33334 620\nframes 6\ntouch down 270 620\n"
+           "frames 1\ntouch up 270 620\nframes 150\n";
+  }
+  const std::string runs[] = {"--seed 4 --script " + (tmp / "vibration-off.txt"),
+                              "--seed 3 --script " + (tmp / "mid-shot.txt"), "--bot --seed 2", "--bot --seed 1",
                               "--bot --seed 2"};
   std::vector<std::string> fresh;
   for (size_t i = 0; i < std::size(runs); ++i) {
@@ -73,8 +83,10 @@ TEST(RepeatedRuns, EachRunInOneProcessTracesAsAFreshProgram) {
               0);
     fresh.push_back(readAll(trace));
   }
-  ASSERT_FALSE(pdtest::where(pdtest::parseTraceText(fresh[1]), {{"event", "haptic"}}).empty())
+  ASSERT_FALSE(pdtest::where(pdtest::parseTraceText(fresh[2]), {{"event", "haptic"}}).empty())
       << "the match must vibrate to show the switch";
+  ASSERT_FALSE(pdtest::where(pdtest::parseTraceText(fresh[1]), {{"object", "scoreUI"}, {"text", "345"}}).empty())
+      << "the shot must have hit pegs";
   for (size_t i = 0; i < std::size(runs); ++i) {
     const std::string trace = tmp / fmt::format("here-{}.jsonl", i);
     ASSERT_EQ(runHere(fmt::format("--headless {} --trace {}", runs[i], trace)), 0);
@@ -82,7 +94,7 @@ TEST(RepeatedRuns, EachRunInOneProcessTracesAsAFreshProgram) {
   }
   // Verification, many recordings in one process: each verifies, again and again.
   for (int round = 0; round < 2; ++round)
-    for (int i : {2, 1, 3})
+    for (int i : {3, 2, 4})
       EXPECT_EQ(runHere(fmt::format("verify {}", tmp / fmt::format("rec-{}.txt", i))), 0) << round << " " << i;
 }
 

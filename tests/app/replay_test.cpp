@@ -93,7 +93,7 @@ TEST_F(Replay, AScreenshotTakenWhileRecordingLeavesTheReplayTheSame) {
 }
 
 TEST_F(Replay, VerifyPassesTheRecordingAndNoChangedCopy) {
-  Recorded r = record("match", "--seed 5 --script " + file("match.txt", scriptedMatch()));
+  Recorded r = record("match", "--seed 5 --script " + file("match-script.txt", scriptedMatch()));
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.recording, m, std::regex("\n# submitted 1 (\\d+)\n")));
   const std::string score = m[1];

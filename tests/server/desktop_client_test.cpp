@@ -1,9 +1,15 @@
 // The desktop's tournament client against servers started by the test: an entry on its way
 // still reaches the server when the game exits at once, and replies that are not the API's
 // (too long, not JSON, no server) end as a failure that says so.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -87,6 +93,45 @@ TEST(DesktopClient, AReplyThatIsNotTheApisFailsSayingWhy) {
     EXPECT_EQ(answers[0].kind, "ticket-refused");
     EXPECT_NE(answers[0].text.find(c.says), std::string::npos) << answers[0].text;
   }
+}
+
+// A server that takes each connection and hangs up before answering: the player is told so,
+// and not that the game waited for an answer it never could have had.
+TEST(DesktopClient, AServerThatHangsUpIsNotTakenForASlowOne) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  std::atomic<bool> stop = false;
+  std::thread hangUp([&] {
+    while (!stop) {
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 20) != 1) continue;
+      const int c = ::accept(listener, nullptr, nullptr);
+      char request[4096];
+      (void)!::read(c, request, sizeof request);
+      ::close(c);
+    }
+  });
+  auto client = pd::makeHttpPlatformClient("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), {});
+  client->requestTicket("ann");
+  std::vector<pd::PlatformAnswer> answers;
+  for (int i = 0; i < 500 && answers.empty(); ++i) {
+    answers = client->takeAnswers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stop = true;
+  hangUp.join();
+  ::close(listener);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].kind, "ticket-refused");
+  EXPECT_NE(answers[0].text.find("cannot be reached (it closed the connection without a whole answer)"),
+            std::string::npos)
+      << answers[0].text;
 }
 
 }  // namespace

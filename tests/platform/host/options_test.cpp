@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/program.h"
+#include "common/read_file.h"
 #include "common/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,28 @@ TEST(Options, WhatIsNotAFileIsRefusedAtStart) {
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
   EXPECT_EQ(fs::status(folder).type(), fs::file_type::directory);
   EXPECT_FALSE(fs::exists(folder + ".corrupt"));
+}
+
+// An output named as an input would overwrite it once the run had read it.
+TEST(Options, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+  pdtest::TempDir dir;
+  const std::string script = dir / "script.txt", prefs = dir / "prefs.json", link = dir / "link.txt";
+  std::ofstream(script) << "frames 2\n";
+  std::ofstream(prefs) << "{}";
+  fs::create_symlink(script, link);
+  const std::pair<std::string, std::string> cases[] = {
+      {"--script " + script + " --trace " + script, "--trace: " + script + " is the --script file this run reads"},
+      {"--script " + script + " --log " + link, "--log: " + link + " is the --script file"},
+      {"--script " + script + " --record " + dir / "./script.txt", "is the --script file"},
+      {"--prefs " + prefs + " --trace " + prefs, "is the --prefs file"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = pdtest::runProgram("--headless " + args, 20);
+    EXPECT_EQ(r.code, 2) << args << ": " << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << args << " -> " << r.err;
+  }
+  EXPECT_EQ(pdtest::readAll(script), "frames 2\n");
+  EXPECT_EQ(pdtest::readAll(prefs), "{}");
 }
 
 // An invisible window would still write the player's settings and journal.

@@ -23,6 +23,8 @@ TEST(PageArguments, ParametersBecomeOptionsThatStartTheRun) {
       {"se%65d=7", {"--seed", "7"}},
       {"seed=3&&utm_source=x", {"--seed", "3"}},
       {"player=Ann+Lee&tournament=http://127.0.0.1:8080", {"--platform-url", "http://127.0.0.1:8080", "--player", "Ann Lee"}},
+      {"tournament=http://[::1]:8470/", {"--platform-url", "http://[::1]:8470/"}},
+      {"tournament=http://pegs.example", {"--platform-url", "http://pegs.example"}},
   };
   for (auto& [query, args] : table) {
     PageArguments p = pageArguments(query);
@@ -49,6 +51,14 @@ TEST(PageArguments, BadParametersAreNamedWithTheirProblem) {
       {"seed=%zz", "a broken %-escape"},
       {"tournament=ftp://h:1", "page parameter tournament: 'ftp://h:1': a tournament server's address starts with http://"},
       {"tournament=http://h:1/api", "is http://HOST:PORT, with nothing after it"},
+      {"tournament=http://h:99999", "port is a number from 1 to 65535"},
+      {"tournament=http://h:0", "port is a number from 1 to 65535"},
+      {"tournament=http://h:", "port is a number from 1 to 65535"},
+      {"tournament=http://h:8x", "port is a number from 1 to 65535"},
+      {"tournament=http://[::1", "a [ before its host that no ] closes"},
+      {"tournament=http://[::1]x", "with nothing after it"},
+      {"tournament=http://ann@h:1", "names a host, and no user"},
+      {"tournament=http://:1", "names a host"},
       {"player=", "page parameter player: a name is 1 to 32 bytes"},
       {"player=" + std::string(33, 'x'), "a name is 1 to 32 bytes"},
   };

@@ -173,6 +173,7 @@ TEST(Recording, MalformedCommentsNameTheirLine) {
       {"# pegdrop recording 1\n# submitted 1 250\n", nullptr},
       {"# pegdrop recording x\n", "line 1: the recording format is not a number"},
       {"# pegdrop recording 99\n", "newer than this program reads"},
+      {"# pegdrop recording 2\r\n# version 0.1.0\r\n", "line 1: its lines end in CR LF"},
       {"# pegdrop recording 1\n# option seed 4\n", "line 2: an option must start with --"},
       {"# pegdrop recording 1\nframes 1\n# submitted 1\n", "line 3: submitted takes"},
       {"# pegdrop recording 1\n# checksum 12\n", "line 2: checksum takes 16 hexadecimal digits"},
@@ -190,6 +191,9 @@ TEST(Recording, MalformedCommentsNameTheirLine) {
       {"# pegdrop recording 1\n# input --level a.json\n", nullptr},
       {"# pegdrop recording 1\n# input --trace a.json\n", "input takes --level FILE or --sounds FOLDER"},
       {"# pegdrop recording 1\n# input --level a\x1b]0;x\n", "input takes"},
+      // A refused word is shown with its control bytes escaped, never acting on a terminal.
+      {"# pegdrop recording 1\n# option --\x1b[2J\n", "line 2: --\\x1b[2J is not an option"},
+      {"# pegdrop recording 1\n# option --seed 1\x1b[31m\n", "--seed: '1\\x1b[31m' is not a whole number"},
   };
   for (const Case& c : cases) {
     RecordingInfo info;

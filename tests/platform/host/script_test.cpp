@@ -105,6 +105,31 @@ TEST(ScriptParser, ABadLineKeepsNothing) {
   EXPECT_EQ(s.commands.size(), 1u);
 }
 
+// A hostile script's word is printed on a terminal or kept in a server's log: it is shown with
+// its control bytes escaped and cut short, and the message still says what is wrong with it.
+TEST(ScriptParser, ABadWordIsShownEscapedAndCut) {
+  struct Case {
+    std::string text;
+    const char* shown;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {std::string("frames 1\0x", 10), "'1\\x00x'", "is not a number of 0 or more"},
+      {"frames \x1b[2J", "'\\x1b[2J'", "is not a number of 0 or more"},
+      {"key \xff\xfe", "'\\xff\\xfe'", "is not a key"},
+      {"key " + std::string(2'000'000, 'A'), "AAAA... (1999960 bytes more)'", "is not a key"},
+      {"\x1b]0;title\x07 1", "'\\x1b]0;title\\x07'", "unknown command"},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    auto err = parseScript(c.text + "\n", s);
+    ASSERT_TRUE(err) << c.shown;
+    EXPECT_NE(err->message.find(c.shown), std::string::npos) << err->message.substr(0, 200);
+    EXPECT_NE(err->message.find(c.problem), std::string::npos) << err->message.substr(0, 200);
+    EXPECT_LT(err->message.size(), 200u);
+    EXPECT_EQ(err->message.find_first_of(std::string("\0\x1b\x07\xff", 4)), std::string::npos);
+  }
+}
 // The documentation lists exactly the table's commands: one added to either alone fails here.
 TEST(ScriptCommands, TheDocumentationListsExactlyTheTablesCommands) {
   const std::string doc = pdtest::readAll(std::string(PEGDROP_SOURCE_DIR) + "/docs/headless.md");
