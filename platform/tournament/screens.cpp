@@ -254,7 +254,7 @@ void PlatformResults::setUp(Tournament& t) {
   title = "Match results";
   if (const auto& r = t.lastResult()) {
     lines.push_back(groupedNumber(r->score));
-    if (!r->level.empty()) lines.push_back(r->level);
+    if (!r->level.empty()) lines.push_back("Level: " + r->level);
     tallyAfter = lines.size();
     tally = r->tally;
     if (r->match == t.ticketMatch() && t.submitMode().answer == SubmitMode::Answer::Server) {

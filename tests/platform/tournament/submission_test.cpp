@@ -187,7 +187,7 @@ TEST_F(SubmissionTest, ResultsDisplayRecordsAnUnconfirmedScoreAndReturnShowsFres
   auto* results = e.findComponent<PlatformResults>();
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->title, "A new best!");
-  EXPECT_EQ(results->lines, (std::vector<std::string>{"12,125", "Rows", "Rank 1 of 2"}));
+  EXPECT_EQ(results->lines, (std::vector<std::string>{"12,125", "Level: Rows", "Rank 1 of 2"}));
   EXPECT_EQ(results->tally, tally);
   ASSERT_TRUE(results->press("Play again"));
   EXPECT_EQ(t->currentMatch().number, 3);
