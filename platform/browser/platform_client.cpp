@@ -5,7 +5,6 @@
 #include <emscripten.h>
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -164,32 +163,9 @@ class PageTransport : public ServerTransport {
   std::map<int, std::function<void(int, std::string)>> waiting_;
 };
 
-namespace {
-
-class PagePlatformClient : public PlatformClient {
- public:
-  PagePlatformClient(const std::string& url, std::string keptDir)
-      : conversation_(transport_, std::move(keptDir),
-                      [](const std::string& line) { std::fprintf(stderr, "pegdrop: %s\n", line.c_str()); }),
-        transport_(url) {
-    conversation_.resendKept();
-  }
-
-  void requestTicket(const std::string& player) override { conversation_.requestTicket(player); }
-  void sendEntry(const std::string& recording) override { conversation_.sendEntry(recording); }
-  std::vector<PlatformAnswer> takeAnswers() override { return conversation_.takeAnswers(); }
-
- private:
-  // The transport goes first: nothing calls the conversation back once it has gone.
-  ServerConversation conversation_;
-  PageTransport transport_;
-};
-
-}  // namespace
-
 std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url,
                                                        const std::string& pendingDir) {
-  return std::make_unique<PagePlatformClient>(url, pendingDir);
+  return std::make_unique<ConversationOver<PageTransport>>(url, pendingDir);
 }
 
 }  // namespace pd

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -77,8 +76,9 @@ class SocketTransport : public ServerTransport {
     }
     if (!sent) {
       // A read fails on the wait running out and on the server hanging up alike; only the
-      // clock tells them apart (the read's own wait starts after the request went).
-      const bool hungUp = err == httplib::Error::Read && Clock::now() < end;
+      // clock tells them apart (the read's own wait starts after the request went). A server
+      // that hangs up while the request is still going makes the write fail instead.
+      const bool hungUp = (err == httplib::Error::Read && Clock::now() < end) || err == httplib::Error::Write;
       out.failure = err == httplib::Error::Connection ? "no connection"
                     : hungUp                          ? "it closed the connection without a whole answer"
                     : err == httplib::Error::Read     ? fmt::format("no answer within {:.0f} s", kServerReplyWait)
@@ -127,30 +127,11 @@ class SocketTransport : public ServerTransport {
   std::thread thread_;  // last: it starts once everything above is ready
 };
 
-class HttpPlatformClient : public PlatformClient {
- public:
-  HttpPlatformClient(std::string url, std::string pendingDir)
-      : conversation_(transport_, std::move(pendingDir),
-                      [](const std::string& line) { std::fprintf(stderr, "pegdrop: %s\n", line.c_str()); }),
-        transport_(std::move(url)) {
-    conversation_.resendKept();
-  }
-
-  void requestTicket(const std::string& player) override { conversation_.requestTicket(player); }
-  void sendEntry(const std::string& recording) override { conversation_.sendEntry(recording); }
-  std::vector<PlatformAnswer> takeAnswers() override { return conversation_.takeAnswers(); }
-
- private:
-  // The transport goes first: its thread has stopped before the conversation it calls back goes.
-  ServerConversation conversation_;
-  SocketTransport transport_;
-};
-
 }  // namespace
 
 std::unique_ptr<PlatformClient> makeHttpPlatformClient(const std::string& url,
                                                        const std::string& pendingDir) {
-  return std::make_unique<HttpPlatformClient>(url, pendingDir);
+  return std::make_unique<ConversationOver<SocketTransport>>(url, pendingDir);
 }
 
 }  // namespace pd

@@ -4,9 +4,11 @@
 // run left sent again. The desktop carries it over sockets on a thread of its own, the browser
 // with the page's fetch; both give it a ServerTransport. Its answers are taken on the game thread.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/tournament/platform_client.h"
@@ -55,6 +57,28 @@ class ServerConversation : public PlatformClient {
   std::function<void(const std::string&)> log_;
   std::mutex m_;  // the answers are taken on the game thread
   std::vector<PlatformAnswer> answers_;
+};
+
+/// A client over one transport, made from the server's address (SocketTransport on the desktop,
+/// PageTransport in the browser). The transport goes first: nothing calls the conversation back
+/// once it has gone (the desktop's thread has stopped).
+template <class Transport>
+class ConversationOver : public PlatformClient {
+ public:
+  ConversationOver(std::string url, std::string keptDir)
+      : conversation_(transport_, std::move(keptDir),
+                      [](const std::string& line) { std::fprintf(stderr, "pegdrop: %s\n", line.c_str()); }),
+        transport_(std::move(url)) {
+    conversation_.resendKept();
+  }
+
+  void requestTicket(const std::string& player) override { conversation_.requestTicket(player); }
+  void sendEntry(const std::string& recording) override { conversation_.sendEntry(recording); }
+  std::vector<PlatformAnswer> takeAnswers() override { return conversation_.takeAnswers(); }
+
+ private:
+  ServerConversation conversation_;
+  Transport transport_;
 };
 
 }  // namespace pd
